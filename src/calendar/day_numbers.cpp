@@ -1,0 +1,103 @@
+#include "calendar/day_numbers.h"
+
+#include "common/numeric.h"
+
+namespace tavrel {
+namespace {
+
+constexpr long double DaysFromDayZeroTo1899Dec30 = 693594.0L;  // OLE day 0 is day count 693594
+constexpr long double MillisecondsPerDayL = 86400000.0L;
+constexpr std::uint64_t MillisecondsPerDay = 86400000;
+constexpr long double Int64Limit = 9223372036854775808.0L;  // 2^63
+
+// Days in each 400-, 100-, 4- and 1-year cycle of the Gregorian calendar.
+constexpr std::uint32_t DaysPer400Years = 146097;
+constexpr std::uint32_t DaysPer100Years = 36524;
+constexpr std::uint32_t DaysPer4Years = 1461;
+constexpr std::uint32_t DaysPerYear = 365;
+
+bool isLeapYear(std::uint32_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+std::uint32_t monthLength(std::uint32_t month, std::uint32_t year) {
+  constexpr std::uint8_t Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return (month == 2 && isLeapYear(year)) ? 29 : Lengths[month - 1];
+}
+
+}  // namespace
+
+bool decodeDate(double date, CalendarDate& out) {
+  // Milliseconds since the start of the day before 0001-01-01, rounded to nearest, ties to even.
+  const long double ms = std::rint((date + DaysFromDayZeroTo1899Dec30) * MillisecondsPerDayL);
+  if (!(ms >= 0.0L && ms < Int64Limit)) return false;  // NaN, infinite, before day 0 or too large
+
+  // The day count is the quotient of an unsigned 64- by 32-bit division; it must fit in 32 bits
+  // (a date of 4294273702 or more does not). Day 0 and counts past 65535-12-31 have no 16-bit
+  // calendar date: the year would wrap, so they are refused rather than decoded to nonsense.
+  const std::uint64_t dayCount = static_cast<std::uint64_t>(ms) / MillisecondsPerDay;
+  if (dayCount == 0 || dayCount > MaxDayCount) return false;
+
+  std::uint32_t r = static_cast<std::uint32_t>(dayCount) - 1;  // days since 0001-01-01
+  std::uint32_t year = 1 + 400 * (r / DaysPer400Years);
+  r %= DaysPer400Years;
+
+  std::uint32_t q = r / DaysPer100Years;  // 0..4; 4 only on the last day of a 400-year cycle
+  r %= DaysPer100Years;
+  if (q == 4) {
+    q = 3;
+    r += DaysPer100Years;
+  }
+  year += 100 * q;
+
+  year += 4 * (r / DaysPer4Years);
+  r %= DaysPer4Years;
+
+  q = r / DaysPerYear;  // 0..4; 4 only on 31 December of a leap year
+  r %= DaysPerYear;
+  if (q == 4) {
+    q = 3;
+    r += DaysPerYear;
+  }
+  year += q;
+
+  std::uint32_t month = 1;
+  while (r >= monthLength(month, year)) {
+    r -= monthLength(month, year);
+    ++month;
+  }
+
+  out.year = static_cast<std::uint16_t>(year);
+  out.month = static_cast<std::uint16_t>(month);
+  out.day = static_cast<std::uint16_t>(r + 1);
+  return true;
+}
+
+DayNumbers dayNumbers(const CalendarDate& date) {
+  // January and February count as months 13 and 14 of the year before; year >= 1, so no wrap.
+  std::uint16_t y16 = date.year;
+  std::uint16_t m16 = date.month;
+  if (m16 < 3) {
+    m16 = static_cast<std::uint16_t>(m16 + 12);
+    y16 = static_cast<std::uint16_t>(y16 - 1);
+  }
+  long double Y = y16;
+  long double M = m16;
+  const long double D = date.day;
+
+  // m0 + D is the Modified Julian Date of 00:00 UT.
+  const long double m0 = Int(365.25L * Y) + Int(0.0025L * Y) - Int(0.01L * Y) +
+                         Int(30.59L * (M - 2)) - 678912;
+
+  DayNumbers out;
+  out.noonDayNumber = D + m0 + 0.5L - 0.375L;  // 12:00 UTC+9 is 03:00 UT
+  if (M > 12) {
+    M = M - 12;
+    Y = Y + 1;
+  }
+  out.dayNumber = out.noonDayNumber - 0.5L;
+  out.decimalYear = (M - 1) * (1.0L / 12) + Y + D * (1.0L / 365);
+  return out;
+}
+
+}  // namespace tavrel

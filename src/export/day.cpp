@@ -1,0 +1,53 @@
+#include "export/day.h"
+
+#include "calendar/day_numbers.h"
+#include "common/fp_faults.h"
+#include "common/numeric.h"
+#include "moon/moon_age.h"
+#include "sun/solar_place.h"
+#include "sun/sun_events.h"
+
+namespace tavrel {
+namespace {
+
+// Default site, degrees: 139° 33′ 25.8″ east, 35° 59′ 50.9″ north. Doubles, so that a 0 argument
+// gives exactly what passing these values gives.
+constexpr double DefaultLongitude = 139.55716666666666667;
+constexpr double DefaultLatitude = 35.997472222222222222;
+
+// The coordinate in radians, held as a double; 0 (either sign), values beyond ±`bound` and
+// infinities take the default. The bound itself is accepted. `degrees` is not NaN.
+double siteRadians(double degrees, double bound, double fallback) {
+  if (degrees > bound || degrees < -bound || degrees == 0) degrees = fallback;
+  // Tiny coordinates may underflow to 0 here; they are not replaced by the default.
+  return static_cast<double>(degrees / DegPerRad);
+}
+
+}  // namespace
+
+int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
+               double* sunset) {
+  if (moonAge == nullptr || sunrise == nullptr || sunset == nullptr) return 0;
+  // Tested explicitly: a comparison with a NaN need not raise the invalid flag.
+  if (std::isnan(longitude) || std::isnan(latitude)) return 0;
+  const double lambda = siteRadians(longitude, 180, DefaultLongitude);
+  const double phi = siteRadians(latitude, 90, DefaultLatitude);
+
+  CalendarDate calendarDate;
+  if (!decodeDate(date, calendarDate)) return 0;
+  const DayNumbers days = dayNumbers(calendarDate);
+
+  const double age = tavrel::moonAge(days.noonDayNumber);
+  if (arithmeticFaultRaised()) return 0;
+  *moonAge = age;
+
+  const SunSearchInputs in =
+      sunSearchInputs(days.dayNumber, lambda, phi, precessionAngles(days.decimalYear));
+  if (searchEvent(in, SunEvent::Sunrise, sunrise) == 0) return 0;
+  *sunrise = encodeClockTime(*sunrise);
+  if (searchEvent(in, SunEvent::Sunset, sunset) == 0) return 0;
+  *sunset = encodeClockTime(*sunset);
+  return 1;
+}
+
+}  // namespace tavrel

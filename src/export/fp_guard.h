@@ -1,0 +1,37 @@
+// Gives each call a floating-point environment of its own and gives the caller's back unchanged.
+//
+// Hosts call with any state: 53- or 24-bit x87 precision, other rounding modes, unmasked
+// exceptions, flush-to-zero, sticky flags already raised. The computation needs 64-bit precision,
+// round to nearest, all exceptions masked (faults are read from the flags instead of trapping)
+// and clear flags. The x87 words and MXCSR are per-thread registers, so this stays local to the
+// call and its thread.
+#pragma once
+
+#include <cstdint>
+
+#if !((defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__)))
+#include <cfenv>
+#endif
+
+namespace tavrel {
+
+#if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
+struct CallerFpEnv {
+  std::uint8_t x87[28];  // fnstenv image: control, status and tag words, last instruction
+  std::uint32_t mxcsr;
+};
+#else
+struct CallerFpEnv {
+  std::fenv_t env;
+};
+#endif
+
+// Saves the caller's environment and sets the computation's: round to nearest, 64-bit precision,
+// all exceptions masked, flags clear, no flush-to-zero or denormals-are-zero.
+void enterCallFpEnv(CallerFpEnv& saved);
+
+// Restores the caller's environment exactly, sticky flags included. No floating-point
+// instruction may run after it: it would change the status word the caller gets back.
+void leaveCallFpEnv(const CallerFpEnv& saved);
+
+}  // namespace tavrel

@@ -1,0 +1,21 @@
+#include "tavrel32.h"
+
+#include "export/day.h"
+#include "export/fp_guard.h"
+
+// The exported entry point: the computation in a floating-point environment of its own. It runs
+// no floating-point instruction itself, so nothing touches the caller's state before the guard
+// is set or after it is restored; the computation lives in another translation unit so that none
+// of it can be moved outside the guard.
+#if defined(__i386__) && defined(__GNUC__)
+// 32-bit hosts may call with a stack aligned to 4 bytes only.
+__attribute__((force_align_arg_pointer))
+#endif
+extern "C" int TAVREL32_CALL SYUTUBOTU(double date, double longitude, double latitude,
+                                        double* moonAge, double* sunrise, double* sunset) {
+  tavrel::CallerFpEnv caller;
+  tavrel::enterCallFpEnv(caller);
+  const int result = tavrel::computeDay(date, longitude, latitude, moonAge, sunrise, sunset);
+  tavrel::leaveCallFpEnv(caller);
+  return result;
+}

@@ -1,0 +1,80 @@
+// Days, sites and faults with the exact outputs every build of the library must give, shared by
+// the Linux tests and the Windows test host. Each output slot is pre-filled with Kept; a case
+// that expects Kept expects the slot untouched.
+#pragma once
+
+#include <limits>
+
+constexpr double Kept = -1234.5;
+
+struct DayCase {
+  const char* name;
+  double date, longitude, latitude;
+  int result;
+  double moonAge, sunrise, sunset;
+};
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// clang-format off
+const DayCase DayCases[] = {
+    // Worked days; Tokyo before 1968-05-24 keeps the truncated sidereal time (6.47, not 6.51).
+    {"DefaultSite2000Jan01", 36526, 0, 0, 1, 24.0, 6.52, 16.38},
+    {"DefaultSiteGivenExplicitly", 36526, 139.55716666666666667, 35.997472222222222222, 1, 24.0, 6.52, 16.38},
+    {"Tokyo2020Jun21", 44003, 139.6917, 35.6895, 1, 0.3, 4.26, 19.00},
+    {"Tokyo2020Dec21", 44186, 139.6917, 35.6895, 1, 6.1, 6.47, 16.32},
+    {"Tokyo1967Jan01TruncatedSiderealTime", 24473, 139.6917, 35.6895, 1, 19.5, 6.47, 16.34},
+    {"London1900Feb12SunsetAbove24", 44, -0.1276, 51.5072, 1, 12.3, 16.17, 26.04},
+    {"NewYork2020Jun21", 44003, -74.006, 40.7128, 1, 0.3, 18.25, 9.31},
+    // Grazing days: times outside 0..24, an unsettled search ended by the pass limit.
+    {"GrazingSunriseNegative2000Jun21", 36698, 10, 66.56058, 1, 18.8, -5.28, 22.40},
+    {"SunsetFlipsAtMidnight1973Feb05", 26700, 10, 66.0, 1, 2.2, 17.02, 0.07},
+    // Latitudes so small that only extended precision keeps cH non-zero and sH/cH finite.
+    {"TinyLatitudeNeedsExtendedRange", 36526, 10, 1e-310, 1, 24.0, 14.19, 2.27},
+    {"SmallestLatitudeNotUnderflowing", 36526, 10, 1.43e-322, 1, 24.0, 14.19, 2.27},
+    // Site bounds and fallbacks: 0, -0, beyond the bounds and infinities take the default site.
+    {"Latitude67StillRises2020Jun01", 43983, 0, 67, 1, 9.8, 0.19, 23.08},
+    {"TimeOfDayDropped", 45000.75, 0, 0, 1, 22.7, 5.54, 17.49},
+    {"WholeDay", 45000, 0, 0, 1, 22.7, 5.54, 17.49},
+    {"LongitudeBound180Used", 44003, 180, 35, 1, 0.3, 1.46, 16.17},
+    {"LongitudeBoundMinus180Used", 44003, -180, 35, 1, 0.3, 1.46, 16.17},
+    {"Longitude180_0001Defaults", 36526, 180.0001, 0, 1, 24.0, 6.52, 16.38},
+    {"LongitudeMinus180_0001Defaults", 36526, -180.0001, 0, 1, 24.0, 6.52, 16.38},
+    {"LongitudeInfinityDefaults", 36526, Inf, 0, 1, 24.0, 6.52, 16.38},
+    {"LongitudeMinusInfinityDefaults", 36526, -Inf, 0, 1, 24.0, 6.52, 16.38},
+    {"NegativeZeroDefaults", 36526, -0.0, -0.0, 1, 24.0, 6.52, 16.38},
+    {"Latitude90_0001Defaults", 36526, 0, 90.0001, 1, 24.0, 6.52, 16.38},
+    {"LatitudeMinusInfinityDefaults", 36526, 0, -Inf, 1, 24.0, 6.52, 16.38},
+    {"LongitudeZeroLatitudeGiven", 44003, 0, 51.5, 1, 0.3, 3.24, 20.03},
+    {"UnderflowedLongitudeIsGreenwich", 44003, 5e-324, 51.5, 1, 0.3, 12.43, 5.21},
+    {"TinyLongitudeNearGreenwich", 44003, 1e-300, 51.5, 1, 0.3, 12.43, 5.21},
+    {"MoonAgeNegativeBefore1899Dec03", -28, 0, 0, 1, -0.6, 6.30, 16.24},
+    {"MoonAgePositiveFrom1899Dec03", -27, 0, 0, 1, 0.4, 6.31, 16.24},
+    // Date limits.
+    {"FirstDay0001Jan01", -693593, 0, 0, 1, -10.1, 6.55, 16.40},
+    {"Day9999Dec31", 2958465, 0, 0, 1, 28.5, 7.13, 17.09},
+    {"LastDay65535Dec31", 23242572, 0, 0, 1, 29.3, 99.09, 110.19},
+    // Faults before anything is stored.
+    {"NaNLongitude", 36526, NaN, 0, 0, Kept, Kept, Kept},
+    {"NaNLatitude", 36526, 0, NaN, 0, Kept, Kept, Kept},
+    {"NaNDate", NaN, 0, 0, 0, Kept, Kept, Kept},
+    {"InfiniteDate", Inf, 0, 0, 0, Kept, Kept, Kept},
+    {"DateBefore0001", -693594.5, 0, 0, 0, Kept, Kept, Kept},
+    {"DayZero", -693594, 0, 0, 0, Kept, Kept, Kept},
+    {"Year65536", 23242573, 0, 0, 0, Kept, Kept, Kept},
+    {"DayCountPast32Bits", 4294273702.0, 0, 0, 0, Kept, Kept, Kept},
+    // Faults in the searches: the moon age stays; sunrise stays when only the sunset fails;
+    // an interrupted search leaves its last pass in decimal hours.
+    {"NorthPole", 36526, 0, 90, 0, 24.0, Kept, Kept},
+    {"SouthPole", 36526, 0, -90, 0, 24.0, Kept, Kept},
+    {"PolarDay2020Jun21", 44003, 0, 70, 0, 0.3, Kept, Kept},
+    {"PolarNight2020Dec21", 44186, 0, 70, 0, 6.1, Kept, Kept},
+    {"UnderflowedLatitudeDividesByZero", 36526, 10, 5e-324, 0, 24.0, Kept, Kept},
+    {"UnderflowedLatitude1_4e_322", 36526, 10, 1.4e-322, 0, 24.0, Kept, Kept},
+    {"SunsetFaultsAfterSunrise", 36880, 10, 66.5665, 0, 23.6, 11.05, Kept},
+    {"SunsetInterrupted", 36880, 10, -66.5650, 0, 23.6, 2.58, 22.387888215309001},
+};
+// clang-format on
+
+constexpr int DayCaseCount = static_cast<int>(sizeof DayCases / sizeof DayCases[0]);

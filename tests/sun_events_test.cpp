@@ -1,0 +1,88 @@
+#include "sun/sun_events.h"
+
+#include "calendar/day_numbers.h"
+#include "common/numeric.h"
+#include "export/fp_guard.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrel {
+namespace {
+
+// Default site, radians as the entry point holds them.
+const double DefaultLambda = static_cast<double>(139.55716666666666667 / DegPerRad);
+const double DefaultPhi = static_cast<double>(35.997472222222222222 / DegPerRad);
+
+SunSearchInputs inputsFor(double oleDate, double lambda, double phi) {
+  CalendarDate c{};
+  EXPECT_TRUE(decodeDate(oleDate, c));
+  const DayNumbers d = dayNumbers(c);
+  return sunSearchInputs(d.dayNumber, lambda, phi, precessionAngles(d.decimalYear));
+}
+
+// A search in a clean floating-point environment, as the entry point runs it.
+int guardedSearch(const SunSearchInputs& in, SunEvent event, double* slot) {
+  CallerFpEnv caller;
+  enterCallFpEnv(caller);
+  const int passes = searchEvent(in, event, slot);
+  leaveCallFpEnv(caller);
+  return passes;
+}
+
+TEST(SunEvents, FirstSunrisePassOn2000Jan01AtTheDefaultSite) {
+  const SunSearchInputs in = inputsFor(36526, DefaultLambda, DefaultPhi);
+  EXPECT_NEAR(static_cast<double>(in.lst0[0]), 1.8178234, 5e-8);
+  const SunEventPass pass = sunEventPass(in, SunEvent::Sunrise, 6.0L);
+  EXPECT_NEAR(static_cast<double>(pass.cH), 0.3095890, 5e-8);
+  EXPECT_NEAR(static_cast<double>(pass.H0), 1.2560356, 5e-8);
+  EXPECT_NEAR(static_cast<double>(pass.dH), 0.0210188, 5e-8);
+  EXPECT_NEAR(static_cast<double>(pass.X), 3.6203749, 5e-8);
+  EXPECT_NEAR(pass.h, 6.8664393, 5e-8);
+}
+
+TEST(SunEvents, SearchesSettleOn2000Jan01AtTheDefaultSite) {
+  const SunSearchInputs in = inputsFor(36526, DefaultLambda, DefaultPhi);
+  // Sunrise passes: 6.8664393, 6.8689321, 6.8689392; sunset: 16.6347542, 16.6303152, 16.6303008.
+  double rise = -1, set = -1;
+  EXPECT_EQ(guardedSearch(in, SunEvent::Sunrise, &rise), 3);
+  EXPECT_NEAR(rise, 6.8689392, 5e-8);
+  EXPECT_EQ(guardedSearch(in, SunEvent::Sunset, &set), 3);
+  EXPECT_NEAR(set, 16.6303008, 5e-8);
+}
+
+TEST(SunEvents, UnsettledSearchStopsAfterElevenPasses) {
+  // 1973-02-05 at longitude 10, latitude 66: the sunset flips between about 23.99 and 0.12 hours.
+  const SunSearchInputs in =
+      inputsFor(26700, static_cast<double>(10 / DegPerRad), static_cast<double>(66 / DegPerRad));
+  double set = -1;
+  EXPECT_EQ(guardedSearch(in, SunEvent::Sunset, &set), 11);
+  EXPECT_EQ(encodeClockTime(set), 0.07);
+}
+
+TEST(SunEvents, PolarNightFaultsOnTheFirstPassAndLeavesTheSlot) {
+  const SunSearchInputs in =
+      inputsFor(44186, DefaultLambda, static_cast<double>(70 / DegPerRad));  // 2020-12-21
+  double rise = 123.25;
+  EXPECT_EQ(guardedSearch(in, SunEvent::Sunrise, &rise), 0);
+  EXPECT_EQ(rise, 123.25);
+}
+
+TEST(EncodeClockTime, RoundsToTheNearestMinuteWithoutWrappingTheHour) {
+  struct Case { const char* name; double hours, encoded; };
+  const Case cases[] = {
+      {"WorkedSunrise", 6.8689392, 6.52},
+      {"WorkedSunset37.8MinutesRoundsUp", 16.6303008, 16.38},
+      {"JustBelowHalfMinuteRoundsDown", 6 + 30.49 / 60, 6.30},
+      {"JustAboveHalfMinuteRoundsUp", 6 + 30.51 / 60, 6.31},
+      {"CarryIntoTheNextHour", 5 + 59.7 / 60, 6.00},
+      {"CarryTo24NotWrapped", 23 + 59.75 / 60, 24.00},
+      {"Midnight", 0.0, 0.0},
+      {"AboveTwentyFour", 26 + 4.2 / 60, 26.04},
+      {"NegativeTruncatesBothParts", -5.4773, -5.28},
+      {"NegativeNeverRoundsUp", -(1 + 59.9 / 60), -1.59},
+  };
+  for (const Case& c : cases) EXPECT_EQ(encodeClockTime(c.hours), c.encoded) << c.name;
+}
+
+}  // namespace
+}  // namespace tavrel

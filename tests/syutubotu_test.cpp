@@ -1,0 +1,83 @@
+#include "tavrel32.h"
+
+#include "day_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::uint64_t bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+class Day : public testing::TestWithParam<DayCase> {};
+
+TEST_P(Day, GivesExactlyTheExpectedOutputsAndStoresNothingElse) {
+  const DayCase& c = GetParam();
+  double age = Kept, rise = Kept, set = Kept;
+  ASSERT_EQ(SYUTUBOTU(c.date, c.longitude, c.latitude, &age, &rise, &set), c.result);
+  // Bit for bit: each output is the double nearest k/10 or H + m/100, or the caller's value.
+  EXPECT_EQ(bits(age), bits(c.moonAge)) << age;
+  EXPECT_EQ(bits(rise), bits(c.sunrise)) << rise;
+  EXPECT_EQ(bits(set), bits(c.sunset)) << set;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Day, testing::ValuesIn(DayCases),
+                         [](const testing::TestParamInfo<DayCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Syutubotu, NullOutputPointerFailsAndStoresNothing) {
+  double a = Kept, b = Kept;
+  EXPECT_EQ(SYUTUBOTU(36526, 0, 0, nullptr, &a, &b), 0);
+  EXPECT_EQ(SYUTUBOTU(36526, 0, 0, &a, nullptr, &b), 0);
+  EXPECT_EQ(SYUTUBOTU(36526, 0, 0, &a, &b, nullptr), 0);
+  EXPECT_EQ(a, Kept);
+  EXPECT_EQ(b, Kept);
+}
+
+TEST(Syutubotu, TimeOfDayNeverChangesTheOutputs) {
+  // Fractions across a month, including within half a millisecond of the next midnight.
+  for (double day = 44000; day < 44030; ++day) {
+    double a0, r0, s0;
+    ASSERT_EQ(SYUTUBOTU(day, 0, 0, &a0, &r0, &s0), 1);
+    for (double fraction : {0.25, 0.5, 0.999, 0.99999}) {
+      double a, r, s;
+      ASSERT_EQ(SYUTUBOTU(day + fraction, 0, 0, &a, &r, &s), 1);
+      EXPECT_EQ(bits(a), bits(a0)) << day + fraction;
+      EXPECT_EQ(bits(r), bits(r0)) << day + fraction;
+      EXPECT_EQ(bits(s), bits(s0)) << day + fraction;
+    }
+  }
+}
+
+TEST(Syutubotu, SucceedsWithOneOrFailsWithZeroOverAWideSweep) {
+  // Any site and date: exactly 0 or 1, and on success the moon age and times are in range.
+  int successes = 0;
+  for (double date = -693593; date < 2958465; date += 9973.7) {
+    for (double lat = -89.5; lat < 90; lat += 17.9) {
+      for (double lon = -179.5; lon < 180; lon += 47.3) {
+        double a = Kept, r = Kept, s = Kept;
+        const int result = SYUTUBOTU(date, lon, lat, &a, &r, &s);
+        ASSERT_TRUE(result == 0 || result == 1);
+        if (result == 0) continue;
+        ++successes;
+        ASSERT_GE(a, -29.3);
+        ASSERT_LE(a, 29.4);
+        ASSERT_GT(r, -24);
+        ASSERT_LT(r, 48);
+        ASSERT_GT(s, -24);
+        ASSERT_LT(s, 48);
+      }
+    }
+  }
+  EXPECT_GT(successes, 1000);
+}
+
+}  // namespace
