@@ -9,9 +9,12 @@
 // of it can be moved outside the guard.
 #if defined(__i386__) && defined(__GNUC__)
 // 32-bit hosts may call with a stack aligned to 4 bytes only.
-__attribute__((force_align_arg_pointer))
+#define TAVREL32_REALIGN_STACK __attribute__((force_align_arg_pointer))
+#else
+#define TAVREL32_REALIGN_STACK
 #endif
-extern "C" int TAVREL32_CALL SYUTUBOTU(double date, double longitude, double latitude,
+
+extern "C" TAVREL32_REALIGN_STACK int TAVREL32_CALL SYUTUBOTU(double date, double longitude, double latitude,
                                         double* moonAge, double* sunrise, double* sunset) {
   tavrel::CallerFpEnv caller;
   tavrel::enterCallFpEnv(caller);

@@ -1,0 +1,205 @@
+// A Windows host program for Tavrel32.dll: loads it as VBA, VB6, Delphi or .NET hosts do, checks
+// the binary interface, and requires the same bits as every other build in the floating-point
+// states real hosts run with, on several threads at once. Prints "N passed, M failed".
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "day_cases.h"
+#include "fp_state.h"
+
+namespace {
+
+typedef int(__stdcall* SyutubotuFn)(double, double, double, double*, double*, double*);
+
+int passed = 0;
+int failed = 0;
+
+void check(bool ok, const char* what, const char* detail = "") {
+  if (ok) {
+    ++passed;
+  } else {
+    ++failed;
+    std::printf("FAILED: %s %s\n", what, detail);
+  }
+}
+
+std::uint64_t bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Export directory of the loaded module: exactly one function, one name, ordinal base 1.
+void checkExportTable(HMODULE module) {
+  const BYTE* base = reinterpret_cast<const BYTE*>(module);
+  const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const IMAGE_EXPORT_DIRECTORY* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+  check(exports->NumberOfFunctions == 1, "export table holds exactly one function");
+  check(exports->NumberOfNames == 1, "export table holds exactly one name");
+  check(exports->Base == 1, "ordinal base is 1");
+  const DWORD* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  check(exports->NumberOfNames >= 1 &&
+            std::strcmp(reinterpret_cast<const char*>(base + names[0]), "SYUTUBOTU") == 0,
+        "the exported name is SYUTUBOTU, undecorated");
+}
+
+#if defined(__i386__)
+// The nine argument dwords and the function, laid out for one asm block.
+struct StdcallFrame {
+  std::uint32_t args[9];  // date, longitude, latitude (two dwords each), then three pointers
+  void* fn;
+};
+
+// Pushes the arguments and calls in one asm block, `misalign` bytes below a saved stack pointer.
+// Returns how far the stack pointer after the call lies from where it was before the pushes:
+// 0 when the callee pops its 36 bytes (standard call), -36 when it leaves them (cdecl).
+int stackDriftOfCall(StdcallFrame& f, int misalign, int* result) {
+  // The callee may change eax, ecx and edx; esi and edi keep the stack pointers across it.
+  int drift;
+  int r;
+  __asm__ volatile(
+      "mov %%esp, %%esi\n\t"
+      "sub %[mis], %%esp\n\t"
+      "mov %%esp, %%edi\n\t"
+      "push 32(%[f])\n\t"
+      "push 28(%[f])\n\t"
+      "push 24(%[f])\n\t"
+      "push 20(%[f])\n\t"
+      "push 16(%[f])\n\t"
+      "push 12(%[f])\n\t"
+      "push 8(%[f])\n\t"
+      "push 4(%[f])\n\t"
+      "push 0(%[f])\n\t"
+      "call *36(%[f])\n\t"
+      "mov %%esp, %%ecx\n\t"
+      "sub %%edi, %%ecx\n\t"
+      "mov %%esi, %%esp\n\t"
+      : "=a"(r), "=c"(drift), [mis] "+d"(misalign)  // the call clobbers edx
+      : [f] "b"(&f)
+      : "esi", "edi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6",
+        "xmm7");
+  *result = r;
+  return drift;
+}
+
+void checkCalleePops(SyutubotuFn fn) {
+  double out[3] = {Kept, Kept, Kept};
+  const double in[3] = {36526.0, 0.0, 0.0};
+  StdcallFrame f;
+  std::memcpy(f.args, in, sizeof in);
+  f.args[6] = reinterpret_cast<std::uint32_t>(&out[0]);
+  f.args[7] = reinterpret_cast<std::uint32_t>(&out[1]);
+  f.args[8] = reinterpret_cast<std::uint32_t>(&out[2]);
+  f.fn = reinterpret_cast<void*>(fn);
+  for (int misalign = 0; misalign < 16; misalign += 4) {
+    int result = -1;
+    const int drift = stackDriftOfCall(f, misalign, &result);
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "(misaligned by %d: drift %d)", misalign, drift);
+    check(drift == 0, "the callee pops exactly 36 bytes", detail);
+    check(result == 1 && out[0] == 24.0 && out[1] == 6.52 && out[2] == 16.38,
+          "a call through raw pushes gives the worked day", detail);
+  }
+}
+#endif
+
+// Runs the shared table in one host state; returns the number of mismatches, and prints them
+// when `report` is set.
+int runTable(SyutubotuFn fn, const HostFpState& state, bool report) {
+  int mismatches = 0;
+  const FpRegs own = readFpRegs();
+  for (const DayCase& c : DayCases) {
+    double age = Kept, rise = Kept, set = Kept;
+    loadFpRegs(state.regs);
+    const FpRegs before = readFpRegs();
+    const int result = fn(c.date, c.longitude, c.latitude, &age, &rise, &set);
+    const FpRegs after = readFpRegs();
+    loadFpRegs(own);
+    const bool same = result == c.result && bits(age) == bits(c.moonAge) &&
+                      bits(rise) == bits(c.sunrise) && bits(set) == bits(c.sunset);
+    const bool restored = after == before;
+    if (!same || !restored) {
+      ++mismatches;
+      if (report) {
+        std::printf("  %s in %s: result %d age %.17g rise %.17g set %.17g; cw %04x->%04x "
+                    "sw %04x->%04x mxcsr %08x->%08x\n",
+                    c.name, state.name, result, age, rise, set, before.control, after.control,
+                    before.status, after.status, static_cast<unsigned>(before.mxcsr),
+                    static_cast<unsigned>(after.mxcsr));
+      }
+    }
+  }
+  return mismatches;
+}
+
+struct ThreadJob {
+  SyutubotuFn fn;
+  const HostFpState* state;
+  int rounds;
+  int mismatches;
+};
+
+DWORD WINAPI threadMain(LPVOID p) {
+  ThreadJob* job = static_cast<ThreadJob*>(p);
+  for (int i = 0; i < job->rounds; ++i) job->mismatches += runTable(job->fn, *job->state, false);
+  return 0;
+}
+
+void checkThreads(SyutubotuFn fn) {
+  int stateCount = 0;
+  const HostFpState* states = hostFpStates(&stateCount);
+  HANDLE threads[16];
+  ThreadJob jobs[16];
+  const int n = stateCount < 16 ? stateCount : 16;
+  for (int i = 0; i < n; ++i) {
+    jobs[i] = {fn, &states[i], 40, 0};
+    threads[i] = CreateThread(nullptr, 0, threadMain, &jobs[i], 0, nullptr);
+    check(threads[i] != nullptr, "thread starts");
+  }
+  WaitForMultipleObjects(n, threads, TRUE, INFINITE);
+  for (int i = 0; i < n; ++i) {
+    CloseHandle(threads[i]);
+    check(jobs[i].mismatches == 0, "concurrent calls give the table's bits in state",
+          states[i].name);
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // every line reaches the log, even before a crash
+  HMODULE module = LoadLibraryA("Tavrel32.dll");
+  check(module != nullptr, "LoadLibrary finds Tavrel32.dll");
+  if (module == nullptr) {
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return 1;
+  }
+  FARPROC byName = GetProcAddress(module, "SYUTUBOTU");
+  FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(1));
+  check(byName != nullptr, "SYUTUBOTU is found by name");
+  check(byName == byOrdinal, "ordinal 1 is SYUTUBOTU");
+  check(GetProcAddress(module, "SYUTUBOTU@36") == nullptr, "no decorated name is exported");
+  checkExportTable(module);
+  SyutubotuFn fn = reinterpret_cast<SyutubotuFn>(reinterpret_cast<void*>(byName));
+
+#if defined(__i386__)
+  checkCalleePops(fn);
+#endif
+
+  int stateCount = 0;
+  const HostFpState* states = hostFpStates(&stateCount);
+  for (int s = 0; s < stateCount; ++s) {
+    check(runTable(fn, states[s], true) == 0, "the table gives the Linux build's bits in state",
+          states[s].name);
+  }
+  checkThreads(fn);
+
+  std::printf("%s: %d passed, %d failed\n", sizeof(void*) == 4 ? "x86" : "x64", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
