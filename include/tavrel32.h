@@ -8,7 +8,7 @@
  *              nearest millisecond. Valid days: 0001-01-01 (-693593) to 65535-12-31.
  *   longitude  degrees, east positive, [-180, 180]. 0, NaN-free values outside the range and
  *   latitude   degrees, north positive, [-90, 90].  infinities select the default site
- *              (139°33'25.8" E, 35°59'50.9" N), each coordinate on its own.
+ *              (TAVREL32_DEFAULT_LONGITUDE and _LATITUDE), each coordinate on its own.
  * Returned (each a caller-owned double)
  *   moonAge    age of the Moon at 12:00 UTC+9 in days: the double nearest k/10, 0.0 to 29.4
  *              (negative, down to -29.3, for dates before 1899-12-03).
@@ -42,6 +42,10 @@
 #else
 #define TAVREL32_API
 #endif
+
+/* The default site, degrees: 139 deg 33' 25.8" east, 35 deg 59' 50.9" north. */
+#define TAVREL32_DEFAULT_LONGITUDE 139.55716666666666667
+#define TAVREL32_DEFAULT_LATITUDE 35.997472222222222222
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,5 +1,7 @@
 #include "export/day.h"
 
+#include "tavrel32.h"
+
 #include "calendar/day_numbers.h"
 #include "common/fp_faults.h"
 #include "common/numeric.h"
@@ -10,10 +12,10 @@
 namespace tavrel {
 namespace {
 
-// Default site, degrees: 139° 33′ 25.8″ east, 35° 59′ 50.9″ north. Doubles, so that a 0 argument
-// gives exactly what passing these values gives.
-constexpr double DefaultLongitude = 139.55716666666666667;
-constexpr double DefaultLatitude = 35.997472222222222222;
+// Default site, degrees. Doubles, so that a 0 argument gives exactly what passing these values
+// gives.
+constexpr double DefaultLongitude = TAVREL32_DEFAULT_LONGITUDE;
+constexpr double DefaultLatitude = TAVREL32_DEFAULT_LATITUDE;
 
 // The coordinate in radians, held as a double; 0 (either sign), values beyond ±`bound` and
 // infinities take the default. The bound itself is accepted. `degrees` is not NaN.

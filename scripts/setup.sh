@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what building and testing Tavrel32 needs, from Debian's packages.
+#   scripts/setup.sh          the library, the tool and the Linux tests
+#   scripts/setup.sh --all    also the Windows cross compilers, wine and clang for fuzzing
+set -euo pipefail
+
+packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev)
+if [ "${1:-}" = "--all" ]; then
+  packages+=(clang libclang-rt-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,220 @@
+#include "tavrel/arguments.h"
+
+#include "tavrel/civil_date.h"
+
+#include "tavrel32.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace tavrel_cli {
+namespace {
+
+// Digits only, at least one, value <= max; false for anything else (no sign, no spaces).
+bool parseUnsigned(const std::string& text, long max, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= max;
+}
+
+// A finite decimal number filling the whole text.
+bool parseDecimal(const std::string& text, double& value) {
+  if (text.empty() || std::strchr("+-.0123456789", text[0]) == nullptr) return false;
+  for (char c : text) {
+    if (std::strchr("+-.0123456789eE", c) == nullptr) return false;  // no hex, inf or nan
+  }
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+}  // namespace
+
+bool parseCoordinate(const std::string& text, char positive, char negative, double& degrees) {
+  if (text.empty()) return false;
+  std::string body = text;
+  double sign = 1;
+  const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(body.back())));
+  const bool hemisphere = last == positive || last == negative;
+  if (hemisphere) {
+    sign = last == negative ? -1 : 1;
+    body.pop_back();
+  }
+
+  if (body.find(':') == std::string::npos) {
+    double value;
+    if (!parseDecimal(body, value)) return false;
+    if (hemisphere && value < 0) return false;  // "-10W" is ambiguous
+    degrees = sign * value;
+    return true;
+  }
+
+  // degrees:minutes[:seconds], each part unsigned; only the hemisphere letter or a leading
+  // minus on the degrees gives the sign.
+  if (!body.empty() && body[0] == '-' && !hemisphere) {
+    sign = -1;
+    body.erase(0, 1);
+  }
+  double parts[3] = {0, 0, 0};
+  int count = 0;
+  std::size_t start = 0;
+  while (count < 3) {
+    const std::size_t colon = body.find(':', start);
+    const std::string part = body.substr(start, colon - start);
+    if (part.empty() || part[0] == '+' || part[0] == '-' || !parseDecimal(part, parts[count])) {
+      return false;
+    }
+    ++count;
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+    if (count == 3) return false;  // a fourth part
+  }
+  if (parts[1] >= 60 || parts[2] >= 60) return false;
+  if (count == 3 && parts[1] != std::floor(parts[1])) return false;  // 10:30.5:10
+  if (parts[0] != std::floor(parts[0])) return false;                // 10.5:30
+  degrees = sign * (parts[0] + parts[1] / 60 + parts[2] / 3600);
+  return true;
+}
+
+bool parseDateSpan(const std::string& text, long& first, long& last, std::string& why) {
+  std::string fields[3];
+  int count = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t dash = text.find('-', start);
+    if (count == 3) {
+      why = "expected YYYY, YYYY-MM or YYYY-MM-DD";
+      return false;
+    }
+    fields[count++] = text.substr(start, dash - start);
+    if (dash == std::string::npos) break;
+    start = dash + 1;
+  }
+  long year, month = 0, day = 0;
+  if (!parseUnsigned(fields[0], 99999, year) || fields[0].size() < 4 ||
+      (count > 1 && (fields[1].size() != 2 || !parseUnsigned(fields[1], 99, month))) ||
+      (count > 2 && (fields[2].size() != 2 || !parseUnsigned(fields[2], 99, day)))) {
+    why = "expected YYYY, YYYY-MM or YYYY-MM-DD";
+    return false;
+  }
+  if (year < MinYear || year > MaxYear) {
+    why = "outside 0001-01-01 to 9999-12-31";
+    return false;
+  }
+  if (count > 1 && (month < 1 || month > 12)) {
+    why = "month must be 01 to 12";
+    return false;
+  }
+  const int y = static_cast<int>(year);
+  if (count > 2 && (day < 1 || day > daysInMonth(y, static_cast<int>(month)))) {
+    why = "no such day in that month";
+    return false;
+  }
+  const int m0 = count > 1 ? static_cast<int>(month) : 1;
+  const int m1 = count > 1 ? static_cast<int>(month) : 12;
+  first = oleDayOf({y, m0, count > 2 ? static_cast<int>(day) : 1});
+  last = oleDayOf({y, m1, count > 2 ? static_cast<int>(day) : daysInMonth(y, m1)});
+  return true;
+}
+
+bool parseArguments(int argc, const char* const* argv, long today, Request& out,
+                    std::string& error) {
+  out = Request{today, today, {0, 0, true}, Format::Table, false, false};
+  bool haveLon = false, haveLat = false, haveDays = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    const bool isOption = arg.size() > 1 && arg[0] == '-' && arg[1] == '-';
+    if (isOption && arg.find('=') != std::string::npos) {
+      value = arg.substr(arg.find('=') + 1);
+      arg = arg.substr(0, arg.find('='));
+      if (arg != "--lon" && arg != "--lat") {
+        error = "option '" + arg + "' takes no value";
+        return false;
+      }
+    } else if (arg == "--lon" || arg == "--lat") {
+      if (i + 1 >= argc) {
+        error = "option '" + arg + "' needs a value in degrees";
+        return false;
+      }
+      value = argv[++i];
+    }
+
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else if (arg == "--version" || arg == "-V") {
+      out.version = true;
+    } else if (arg == "--csv") {
+      out.format = Format::Csv;
+    } else if (arg == "--json") {
+      out.format = Format::Json;
+    } else if (arg == "--lon") {
+      double lon;
+      if (!parseCoordinate(value, 'E', 'W', lon) || lon < -180 || lon > 180) {
+        error = "bad longitude '" + value + "': expected degrees from -180 to 180 (east positive)"
+                " or D:M:S with E or W";
+        return false;
+      }
+      out.site.longitude = lon;
+      haveLon = true;
+    } else if (arg == "--lat") {
+      double lat;
+      if (!parseCoordinate(value, 'N', 'S', lat) || lat < -90 || lat > 90) {
+        error = "bad latitude '" + value + "': expected degrees from -90 to 90 (north positive)"
+                " or D:M:S with N or S";
+        return false;
+      }
+      out.site.latitude = lat;
+      haveLat = true;
+    } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+      error = "unknown option '" + arg + "' (see --help)";
+      return false;
+    } else {
+      if (haveDays) {
+        error = "unexpected argument '" + arg + "': give one date, month, year or range";
+        return false;
+      }
+      haveDays = true;
+      const std::size_t dots = arg.find("..");
+      std::string why;
+      long a0, a1, b0, b1;
+      if (dots == std::string::npos) {
+        if (!parseDateSpan(arg, out.firstDay, out.lastDay, why)) {
+          error = "bad date '" + arg + "': " + why;
+          return false;
+        }
+      } else {
+        const std::string from = arg.substr(0, dots), to = arg.substr(dots + 2);
+        if (!parseDateSpan(from, a0, a1, why)) {
+          error = "bad date '" + from + "' in range '" + arg + "': " + why;
+          return false;
+        }
+        if (!parseDateSpan(to, b0, b1, why)) {
+          error = "bad date '" + to + "' in range '" + arg + "': " + why;
+          return false;
+        }
+        if (b1 < a0) {
+          error = "bad range '" + arg + "': the end comes before the start";
+          return false;
+        }
+        out.firstDay = a0;
+        out.lastDay = b1;
+      }
+    }
+  }
+  // A coordinate not given is the default site's.
+  out.site.isDefault = !haveLon && !haveLat;
+  if (!haveLon) out.site.longitude = TAVREL32_DEFAULT_LONGITUDE;
+  if (!haveLat) out.site.latitude = TAVREL32_DEFAULT_LATITUDE;
+  return true;
+}
+
+}  // namespace tavrel_cli

@@ -1,0 +1,37 @@
+// The command line of `tavrel`: which days, which site, which output format.
+#pragma once
+
+#include <string>
+
+namespace tavrel_cli {
+
+enum class Format { Table, Csv, Json };
+
+struct Site {
+  double longitude;  // degrees, east positive, [-180, 180]
+  double latitude;   // degrees, north positive, [-90, 90]
+  bool isDefault;    // no coordinate was given
+};
+
+struct Request {
+  long firstDay;  // OLE days, inclusive
+  long lastDay;
+  Site site;
+  Format format;
+  bool help;
+  bool version;
+};
+
+// Parses argv; on a bad argument returns false with one line for stderr in `error`.
+bool parseArguments(int argc, const char* const* argv, long today, Request& out,
+                    std::string& error);
+
+// A coordinate in decimal degrees (-12.5) or degrees:minutes[:seconds] with an optional
+// hemisphere letter (139:33:25.8E, 35:59:50.9N, 0.5W). `positive` and `negative` are the
+// hemisphere letters allowed ('E'/'W' or 'N'/'S'). Returns false for anything else.
+bool parseCoordinate(const std::string& text, char positive, char negative, double& degrees);
+
+// One day (2020-06-21), a month (2020-06) or a year (2020), as an inclusive span of OLE days.
+bool parseDateSpan(const std::string& text, long& first, long& last, std::string& why);
+
+}  // namespace tavrel_cli

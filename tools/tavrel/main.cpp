@@ -1,0 +1,61 @@
+// tavrel: the Moon's age, sunrise and sunset for days at one site, as a table, CSV or JSON.
+#include "tavrel/arguments.h"
+#include "tavrel/civil_date.h"
+#include "tavrel/report.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int ExitUsage = 2;
+
+const char* const Usage =
+    "Usage: tavrel [DAYS] [--lon DEG] [--lat DEG] [--csv | --json]\n"
+    "\n"
+    "The Moon's age and the times of sunrise and sunset, as clock times of UTC+9 whatever the\n"
+    "site.\n"
+    "\n"
+    "DAYS      2020-06-21 (one day), 2020-06 (a month), 2020 (a year), or a range FROM..TO of\n"
+    "          any of these (2020-06-01..2020-08-31); dates from 0001-01-01 to 9999-12-31.\n"
+    "          Without DAYS: today in UTC+9.\n"
+    "--lon DEG longitude, east positive, -180 to 180: decimal degrees (-0.1276) or\n"
+    "          degrees:minutes:seconds with E or W (139:33:25.8E).\n"
+    "--lat DEG latitude, north positive, -90 to 90: decimal (51.5072) or 35:59:50.9N.\n"
+    "          Without either: the default site, 139:33:25.8E 35:59:50.9N. A coordinate not\n"
+    "          given keeps the default site's value.\n"
+    "          A coordinate of exactly 0 means the Greenwich meridian or the equator. The\n"
+    "          library reads 0 as \"use the default site\", so tavrel passes the nearest value\n"
+    "          it takes as a real coordinate instead (longitude 5e-324, latitude 1.43e-322\n"
+    "          degrees); the difference in the times is far below a minute.\n"
+    "--csv     comma-separated values, with the library's raw encoded times.\n"
+    "--json    JSON, with the library's raw encoded times.\n"
+    "--help    this text;  --version  the version.\n"
+    "\n"
+    "Times outside 00:00-24:00 are shown as the library gives them (26:04 is 02:04 on the next\n"
+    "day, UTC+9). A day without sunrise or sunset (polar day or night) shows \"none\".\n"
+    "Exit status: 0, or 2 for a bad argument.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tavrel_cli::Request request;
+  std::string error;
+  if (!tavrel_cli::parseArguments(argc, argv, tavrel_cli::todayInUtcPlus9(), request, error)) {
+    std::fprintf(stderr, "tavrel: %s\n", error.c_str());
+    return ExitUsage;
+  }
+  if (request.help) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (request.version) {
+    std::printf("tavrel %s\n", TAVREL_VERSION);
+    return 0;
+  }
+  if (!tavrel_cli::printReport(stdout, request) || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "tavrel: could not write the output\n");
+    return 1;
+  }
+  return 0;
+}
