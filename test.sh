@@ -23,6 +23,31 @@ for arch in i686 x86_64; do
   ctest --test-dir "build-win-$arch" -V
 done
 
-if [ -f scripts/reliability.sh ]; then
-  scripts/reliability.sh
+step "AddressSanitizer and UndefinedBehaviorSanitizer (float-cast-overflow on): every Linux test"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTAVREL32_SANITIZE=address,undefined > /dev/null
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan -j "$jobs" --output-on-failure
+
+step "ThreadSanitizer: concurrent calls in different floating-point states"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL32_SANITIZE=thread > /dev/null
+cmake --build build-tsan -j "$jobs" --target tavrel32_library_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tavrel32_library_tests --gtest_filter='Concurrency.*'
+
+step "libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, ${FUZZ_SECONDS:-60} s"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTAVREL32_LIBFUZZER=ON -DTAVREL32_SANITIZE=address,undefined \
+      -DTAVREL32_BUILD_TESTS=OFF -DTAVREL32_BUILD_TOOLS=OFF > /dev/null
+cmake --build build-fuzz -j "$jobs" --target syutubotu_fuzzer
+rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
+status=0
+build-fuzz/fuzz/syutubotu_fuzzer -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/ build-fuzz/corpus > build-fuzz/fuzz.log 2>&1 || status=$?
+grep -E 'stat::number_of_executed_units|DONE' build-fuzz/fuzz.log || true
+if [ "$status" -ne 0 ]; then
+  tail -n 40 build-fuzz/fuzz.log
+  echo "the fuzzer found a failing input (exit $status; see build-fuzz/)" >&2
+  exit 1
 fi
+
+printf '\nAll tests passed.\n'

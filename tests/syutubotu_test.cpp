@@ -6,7 +6,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
+
+// Test names and failure messages show a case by its name.
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 
 namespace {
 

@@ -1,0 +1,94 @@
+// Many threads at once, each in its own floating-point state, give the single-threaded results.
+#include "tavrel32.h"
+
+#include "day_cases.h"
+#include "fp_state.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Query {
+  double date, longitude, latitude;
+};
+
+struct Answer {
+  int result;
+  std::uint64_t age, rise, set;
+  bool operator==(const Answer& o) const {
+    return result == o.result && age == o.age && rise == o.rise && set == o.set;
+  }
+};
+
+std::uint64_t bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// The shared table plus a spread of days and sites, polar ones among them.
+std::vector<Query> queries() {
+  std::vector<Query> q;
+  for (const DayCase& c : DayCases) q.push_back({c.date, c.longitude, c.latitude});
+  for (int i = 0; i < 300; ++i) {
+    q.push_back({-30000.0 + i * 397.3, -179.0 + i * 1.19, -89.0 + i * 0.593});
+  }
+  return q;
+}
+
+// One call with the host state loaded only around it, so the thread's own code runs in its
+// usual state; the state the call leaves behind is checked too.
+Answer ask(const Query& q, const FpRegs& host, bool& stateKept) {
+  double age = Kept, rise = Kept, set = Kept;
+  const FpRegs own = readFpRegs();
+  loadFpRegs(host);
+  const FpRegs before = readFpRegs();
+  const int result = SYUTUBOTU(q.date, q.longitude, q.latitude, &age, &rise, &set);
+  const FpRegs after = readFpRegs();
+  loadFpRegs(own);
+  stateKept = after == before;
+  return {result, bits(age), bits(rise), bits(set)};
+}
+
+TEST(Concurrency, ThreadsInDifferentFpStatesGiveTheSingleThreadedResults) {
+  const std::vector<Query> qs = queries();
+  int stateCount = 0;
+  const HostFpState* states = hostFpStates(&stateCount);
+
+  std::vector<Answer> expected;
+  for (const Query& q : qs) {
+    bool kept = false;
+    expected.push_back(ask(q, states[0].regs, kept));
+  }
+
+  std::atomic<int> wrongResults{0}, changedStates{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2 * stateCount; ++t) {
+    threads.emplace_back([&, t] {
+      const FpRegs& host = states[t % stateCount].regs;
+      while (!go.load()) std::this_thread::yield();
+      for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < qs.size(); ++i) {
+          // Threads walk the queries from different starting points, so different work overlaps.
+          const std::size_t k = (i + static_cast<std::size_t>(t) * 37) % qs.size();
+          bool kept = false;
+          if (!(ask(qs[k], host, kept) == expected[k])) ++wrongResults;
+          if (!kept) ++changedStates;
+        }
+      }
+    });
+  }
+  go.store(true);
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(wrongResults.load(), 0);
+  EXPECT_EQ(changedStates.load(), 0);
+}
+
+}  // namespace
