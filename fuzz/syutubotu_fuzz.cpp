@@ -45,12 +45,12 @@ double fromBits(std::uint64_t b) {
 // The double nearest H + m/100 for integers H, m of the same sign with |m| <= 59: strtod rounds
 // the decimal text correctly.
 bool isClockTime(double t) {
-  if (!std::isfinite(t) || std::fabs(t) > 1e6) return false;
+  if (!std::isfinite(t) || std::fabs(t) >= 1e15) return false;  // far beyond any search result
   const double H = std::trunc(t);
   const long m = std::lround((t - H) * 100);
   if (std::labs(m) > 59) return false;
   if ((H > 0 && m < 0) || (H < 0 && m > 0)) return false;
-  char text[48];
+  char text[64];
   std::snprintf(text, sizeof text, "%s%.0f.%02ld", (t < 0 ? "-" : ""), std::fabs(H),
                 std::labs(m));
   return std::strtod(text, nullptr) == t || (t == 0 && m == 0 && H == 0);
@@ -76,12 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const HostFpState& host = states[size > 24 ? data[24] % stateCount : 0];
 
   double out[3] = {fromBits(UntouchedBits), fromBits(UntouchedBits), fromBits(UntouchedBits)};
-  const FpRegs own = readFpRegs();
-  loadFpRegs(host.regs);
-  const FpRegs before = readFpRegs();
-  const int result = SYUTUBOTU(date, lon, lat, &out[0], &out[1], &out[2]);
-  const FpRegs after = readFpRegs();
-  loadFpRegs(own);
+  FpRegs before, after;
+  const int result = callAsHost(host.regs, before, after, [&] {
+    return SYUTUBOTU(date, lon, lat, &out[0], &out[1], &out[2]);
+  });
 
   if (!(after == before)) fail("the caller's floating-point state changed", date, lon, lat);
   if (result != 0 && result != 1) fail("result neither 0 nor 1", date, lon, lat);

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -26,12 +25,6 @@ struct Answer {
   }
 };
 
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 // The shared table plus a spread of days and sites, polar ones among them.
 std::vector<Query> queries() {
   std::vector<Query> q;
@@ -42,18 +35,15 @@ std::vector<Query> queries() {
   return q;
 }
 
-// One call with the host state loaded only around it, so the thread's own code runs in its
-// usual state; the state the call leaves behind is checked too.
+// One call in the host state; the state the call leaves behind is checked too.
 Answer ask(const Query& q, const FpRegs& host, bool& stateKept) {
   double age = Kept, rise = Kept, set = Kept;
-  const FpRegs own = readFpRegs();
-  loadFpRegs(host);
-  const FpRegs before = readFpRegs();
-  const int result = SYUTUBOTU(q.date, q.longitude, q.latitude, &age, &rise, &set);
-  const FpRegs after = readFpRegs();
-  loadFpRegs(own);
+  FpRegs before, after;
+  const int result = callAsHost(host, before, after, [&] {
+    return SYUTUBOTU(q.date, q.longitude, q.latitude, &age, &rise, &set);
+  });
   stateKept = after == before;
-  return {result, bits(age), bits(rise), bits(set)};
+  return {result, bitsOf(age), bitsOf(rise), bitsOf(set)};
 }
 
 TEST(Concurrency, ThreadsInDifferentFpStatesGiveTheSingleThreadedResults) {

@@ -3,6 +3,8 @@
 // that expects Kept expects the slot untouched.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 constexpr double Kept = -1234.5;
@@ -77,4 +79,9 @@ const DayCase DayCases[] = {
 };
 // clang-format on
 
-constexpr int DayCaseCount = static_cast<int>(sizeof DayCases / sizeof DayCases[0]);
+// Outputs are compared bit for bit.
+inline std::uint64_t bitsOf(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}

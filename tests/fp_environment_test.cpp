@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -18,23 +17,13 @@ struct Outcome {
   FpRegs after;
 };
 
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-// Calls once with the host state loaded, reads the state the call left, then restores the
-// test's own state before any other floating-point work.
 Outcome callIn(const FpRegs& host, const DayCase& c) {
-  const FpRegs own = readFpRegs();
   double age = Kept, rise = Kept, set = Kept;
-  loadFpRegs(host);
-  const FpRegs before = readFpRegs();
-  const int result = SYUTUBOTU(c.date, c.longitude, c.latitude, &age, &rise, &set);
-  const FpRegs after = readFpRegs();
-  loadFpRegs(own);
-  return {result, bits(age), bits(rise), bits(set), before, after};
+  FpRegs before, after;
+  const int result = callAsHost(host, before, after, [&] {
+    return SYUTUBOTU(c.date, c.longitude, c.latitude, &age, &rise, &set);
+  });
+  return {result, bitsOf(age), bitsOf(rise), bitsOf(set), before, after};
 }
 
 TEST(FpEnvironment, HostStatesChangeNoResultAndComeBackExactly) {
@@ -45,9 +34,9 @@ TEST(FpEnvironment, HostStatesChangeNoResultAndComeBackExactly) {
       const Outcome o = callIn(states[s].regs, c);
       SCOPED_TRACE(std::string(states[s].name) + " " + c.name);
       EXPECT_EQ(o.result, c.result);
-      EXPECT_EQ(o.age, bits(c.moonAge));
-      EXPECT_EQ(o.rise, bits(c.sunrise));
-      EXPECT_EQ(o.set, bits(c.sunset));
+      EXPECT_EQ(o.age, bitsOf(c.moonAge));
+      EXPECT_EQ(o.rise, bitsOf(c.sunrise));
+      EXPECT_EQ(o.set, bitsOf(c.sunset));
       EXPECT_EQ(o.after.control, o.before.control);
       EXPECT_EQ(o.after.status, o.before.status);
       EXPECT_EQ(o.after.mxcsr, o.before.mxcsr);

@@ -35,6 +35,21 @@ inline void loadFpRegs(const FpRegs& r) {
   __asm__ volatile("ldmxcsr %0" : : "m"(r.mxcsr) : "memory");
 }
 
+// Makes one call as a host in state `host` would: the state is loaded just before `call` and the
+// caller's own state is back just after, so no other code runs in the host state. `before` and
+// `after` receive the state as the processor held it around the call (reserved control-word bits
+// read back set, so `before` can differ from `host`).
+template <class Call>
+int callAsHost(const FpRegs& host, FpRegs& before, FpRegs& after, Call call) {
+  const FpRegs own = readFpRegs();
+  loadFpRegs(host);
+  before = readFpRegs();
+  const int result = call();
+  after = readFpRegs();
+  loadFpRegs(own);
+  return result;
+}
+
 // A host's floating-point state: the x87 control word, the x87 flags and MXCSR.
 struct HostFpState {
   const char* name;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -14,12 +13,6 @@ void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 
 namespace {
 
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 class Day : public testing::TestWithParam<DayCase> {};
 
 TEST_P(Day, GivesExactlyTheExpectedOutputsAndStoresNothingElse) {
@@ -27,9 +20,9 @@ TEST_P(Day, GivesExactlyTheExpectedOutputsAndStoresNothingElse) {
   double age = Kept, rise = Kept, set = Kept;
   ASSERT_EQ(SYUTUBOTU(c.date, c.longitude, c.latitude, &age, &rise, &set), c.result);
   // Bit for bit: each output is the double nearest k/10 or H + m/100, or the caller's value.
-  EXPECT_EQ(bits(age), bits(c.moonAge)) << age;
-  EXPECT_EQ(bits(rise), bits(c.sunrise)) << rise;
-  EXPECT_EQ(bits(set), bits(c.sunset)) << set;
+  EXPECT_EQ(bitsOf(age), bitsOf(c.moonAge)) << age;
+  EXPECT_EQ(bitsOf(rise), bitsOf(c.sunrise)) << rise;
+  EXPECT_EQ(bitsOf(set), bitsOf(c.sunset)) << set;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Day, testing::ValuesIn(DayCases),
@@ -54,9 +47,9 @@ TEST(Syutubotu, TimeOfDayNeverChangesTheOutputs) {
     for (double fraction : {0.25, 0.5, 0.999, 0.99999}) {
       double a, r, s;
       ASSERT_EQ(SYUTUBOTU(day + fraction, 0, 0, &a, &r, &s), 1);
-      EXPECT_EQ(bits(a), bits(a0)) << day + fraction;
-      EXPECT_EQ(bits(r), bits(r0)) << day + fraction;
-      EXPECT_EQ(bits(s), bits(s0)) << day + fraction;
+      EXPECT_EQ(bitsOf(a), bitsOf(a0)) << day + fraction;
+      EXPECT_EQ(bitsOf(r), bitsOf(r0)) << day + fraction;
+      EXPECT_EQ(bitsOf(s), bitsOf(s0)) << day + fraction;
     }
   }
 }

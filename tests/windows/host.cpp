@@ -26,12 +26,6 @@ void check(bool ok, const char* what, const char* detail = "") {
   }
 }
 
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 // Export directory of the loaded module: exactly one function, one name, ordinal base 1.
 void checkExportTable(HMODULE module) {
   const BYTE* base = reinterpret_cast<const BYTE*>(module);
@@ -113,16 +107,14 @@ void checkCalleePops(SyutubotuFn fn) {
 // when `report` is set.
 int runTable(SyutubotuFn fn, const HostFpState& state, bool report) {
   int mismatches = 0;
-  const FpRegs own = readFpRegs();
   for (const DayCase& c : DayCases) {
     double age = Kept, rise = Kept, set = Kept;
-    loadFpRegs(state.regs);
-    const FpRegs before = readFpRegs();
-    const int result = fn(c.date, c.longitude, c.latitude, &age, &rise, &set);
-    const FpRegs after = readFpRegs();
-    loadFpRegs(own);
-    const bool same = result == c.result && bits(age) == bits(c.moonAge) &&
-                      bits(rise) == bits(c.sunrise) && bits(set) == bits(c.sunset);
+    FpRegs before, after;
+    const int result = callAsHost(state.regs, before, after, [&] {
+      return fn(c.date, c.longitude, c.latitude, &age, &rise, &set);
+    });
+    const bool same = result == c.result && bitsOf(age) == bitsOf(c.moonAge) &&
+                      bitsOf(rise) == bitsOf(c.sunrise) && bitsOf(set) == bitsOf(c.sunset);
     const bool restored = after == before;
     if (!same || !restored) {
       ++mismatches;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +35,22 @@ bool parseDecimal(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
+
+// A --lon or --lat value within ±bound degrees.
+bool parseSiteCoordinate(const std::string& value, const char* name, double bound, char positive,
+                         char negative, double& degrees, std::string& error) {
+  double v;
+  if (!parseCoordinate(value, positive, negative, v) || v < -bound || v > bound) {
+    char range[128];
+    std::snprintf(range, sizeof range,
+                  "expected degrees from %g to %g (%s positive) or D:M:S with %c or %c", -bound,
+                  bound, positive == 'E' ? "east" : "north", positive, negative);
+    error = std::string("bad ") + name + " '" + value + "': " + range;
+    return false;
+  }
+  degrees = v;
+  return true;
 }
 
 }  // namespace
@@ -157,22 +174,14 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     } else if (arg == "--json") {
       out.format = Format::Json;
     } else if (arg == "--lon") {
-      double lon;
-      if (!parseCoordinate(value, 'E', 'W', lon) || lon < -180 || lon > 180) {
-        error = "bad longitude '" + value + "': expected degrees from -180 to 180 (east positive)"
-                " or D:M:S with E or W";
+      if (!parseSiteCoordinate(value, "longitude", 180, 'E', 'W', out.site.longitude, error)) {
         return false;
       }
-      out.site.longitude = lon;
       haveLon = true;
     } else if (arg == "--lat") {
-      double lat;
-      if (!parseCoordinate(value, 'N', 'S', lat) || lat < -90 || lat > 90) {
-        error = "bad latitude '" + value + "': expected degrees from -90 to 90 (north positive)"
-                " or D:M:S with N or S";
+      if (!parseSiteCoordinate(value, "latitude", 90, 'N', 'S', out.site.latitude, error)) {
         return false;
       }
-      out.site.latitude = lat;
       haveLat = true;
     } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
       error = "unknown option '" + arg + "' (see --help)";
