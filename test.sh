@@ -14,11 +14,12 @@ step "Linux build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVREL32_BUILD_BENCH=ON > /dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
+build/tests/tavrel32_linux_results build/linux-results.txt
 
 for arch in i686 x86_64; do
   step "Windows $arch: Tavrel32.dll and the test host under wine"
   cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE=Release > /dev/null
+        -DCMAKE_BUILD_TYPE=Release -DTAVREL32_LINUX_RESULTS="$PWD/build/linux-results.txt" > /dev/null
   cmake --build "build-win-$arch" -j "$jobs"
   ctest --test-dir "build-win-$arch" -V
 done

@@ -5,10 +5,13 @@
  * Given
  *   date       OLE Automation date: days since 1899-12-30 00:00, read as one continuous count
  *              (-1.25 is 1899-12-28 18:00). Only the calendar day is used, after rounding to the
- *              nearest millisecond. Valid days: 0001-01-01 (-693593) to 65535-12-31.
- *   longitude  degrees, east positive, [-180, 180]. 0, NaN-free values outside the range and
- *   latitude   degrees, north positive, [-90, 90].  infinities select the default site
- *              (TAVREL32_DEFAULT_LONGITUDE and _LATITUDE), each coordinate on its own.
+ *              nearest millisecond. Valid days: 0001-01-01 (-693593) to 65535-12-31 (23242572).
+ *   longitude  degrees, east positive, -180 to 180.
+ *   latitude   degrees, north positive, -90 to 90.
+ *              A coordinate of 0 (or -0), one beyond its bounds, or an infinity is replaced by
+ *              the default site's (TAVREL32_DEFAULT_LONGITUDE, TAVREL32_DEFAULT_LATITUDE), each
+ *              coordinate on its own. A coordinate so small that its radians underflow is not:
+ *              such a longitude is the Greenwich meridian, such a latitude fails.
  * Returned (each a caller-owned double)
  *   moonAge    age of the Moon at 12:00 UTC+9 in days: the double nearest k/10, 0.0 to 29.4
  *              (negative, down to -29.3, for dates before 1899-12-03).
@@ -16,9 +19,9 @@
  *   sunset     (6:05 is 6.05): the double nearest H + m/100. A western site or a day on which
  *              the Sun only grazes the horizon can give times below 0 or above 24.
  * Result
- *   1 on success. 0 when the Sun does not rise or set that day (polar day or night, or latitude
- *   ±90), a coordinate is NaN, the date is NaN, infinite or outside the valid days, an output
- *   pointer is null, or any other arithmetic fault occurs.
+ *   1 on success. 0 when the Sun does not rise or set that day (polar day or night, or a
+ *   latitude of 90 or -90), a coordinate is NaN, the date is NaN, infinite or outside the valid
+ *   days, an output pointer is null, or any other arithmetic fault occurs.
  * On failure the outputs written before the fault keep their values: moonAge is stored whenever
  * the site and date are valid (so also on polar days); sunrise holds its final value when the
  * sunset search fails; a search that fails leaves the last completed pass in decimal hours in its

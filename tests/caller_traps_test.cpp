@@ -41,18 +41,18 @@ TEST(CallerTraps, EveryFaultGivesZeroWithExceptionsUnmasked) {
   }
 }
 
-TEST(CallerTraps, SuccessfulCallsGiveTheSameBitsWithExceptionsUnmasked) {
+TEST(CallerTraps, EveryCaseGivesTheSameBitsWithExceptionsUnmasked) {
   for (const DayCase& c : DayCases) {
+    double age0 = Kept, rise0 = Kept, set0 = Kept;
+    const int result0 = SYUTUBOTU(c.date, c.longitude, c.latitude, &age0, &rise0, &set0);
     double age = Kept, rise = Kept, set = Kept;
     feenableexcept(Trapped);
     const int result = SYUTUBOTU(c.date, c.longitude, c.latitude, &age, &rise, &set);
     fedisableexcept(FE_ALL_EXCEPT);
-    EXPECT_EQ(result, c.result) << c.name;
-    if (c.result == 1) {
-      EXPECT_EQ(age, c.moonAge) << c.name;
-      EXPECT_EQ(rise, c.sunrise) << c.name;
-      EXPECT_EQ(set, c.sunset) << c.name;
-    }
+    EXPECT_EQ(result, result0) << c.name;
+    EXPECT_EQ(bitsOf(age), bitsOf(age0)) << c.name;
+    EXPECT_EQ(bitsOf(rise), bitsOf(rise0)) << c.name;
+    EXPECT_EQ(bitsOf(set), bitsOf(set0)) << c.name;
   }
 }
 

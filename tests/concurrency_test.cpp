@@ -29,8 +29,10 @@ struct Answer {
 std::vector<Query> queries() {
   std::vector<Query> q;
   for (const DayCase& c : DayCases) q.push_back({c.date, c.longitude, c.latitude});
-  for (int i = 0; i < 300; ++i) {
-    q.push_back({-30000.0 + i * 397.3, -179.0 + i * 1.19, -89.0 + i * 0.593});
+  for (int i = 0; i < SpreadCount; i += 5) {
+    Query s;
+    spreadQuery(i, s.date, s.longitude, s.latitude);
+    q.push_back(s);
   }
   return q;
 }

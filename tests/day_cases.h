@@ -1,6 +1,8 @@
 // Days, sites and faults with the exact outputs every build of the library must give, shared by
 // the Linux tests and the Windows test host. Each output slot is pre-filled with Kept; a case
-// that expects Kept expects the slot untouched.
+// that expects Kept expects the slot untouched. Unpinned marks a value that an unsettled search
+// leaves: it depends on the last bits of the x87 sine and arc tangent, so it is required to be
+// written, and to be the same in every build on one processor, but is not fixed here.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <limits>
 
 constexpr double Kept = -1234.5;
+constexpr double Unpinned = -4321.5;
 
 struct DayCase {
   const char* name;
@@ -30,7 +33,7 @@ const DayCase DayCases[] = {
     {"London1900Feb12SunsetAbove24", 44, -0.1276, 51.5072, 1, 12.3, 16.17, 26.04},
     {"NewYork2020Jun21", 44003, -74.006, 40.7128, 1, 0.3, 18.25, 9.31},
     // Grazing days: times outside 0..24, an unsettled search ended by the pass limit.
-    {"GrazingSunriseNegative2000Jun21", 36698, 10, 66.56058, 1, 18.8, -5.28, 22.40},
+    {"GrazingSunriseNegative2000Jun21", 36698, 10, 66.56058, 1, 18.8, -5.28, Unpinned},
     {"SunsetFlipsAtMidnight1973Feb05", 26700, 10, 66.0, 1, 2.2, 17.02, 0.07},
     // Latitudes so small that only extended precision keeps cH non-zero and sH/cH finite.
     {"TinyLatitudeNeedsExtendedRange", 36526, 10, 1e-310, 1, 24.0, 14.19, 2.27},
@@ -74,10 +77,22 @@ const DayCase DayCases[] = {
     {"PolarNight2020Dec21", 44186, 0, 70, 0, 6.1, Kept, Kept},
     {"UnderflowedLatitudeDividesByZero", 36526, 10, 5e-324, 0, 24.0, Kept, Kept},
     {"UnderflowedLatitude1_4e_322", 36526, 10, 1.4e-322, 0, 24.0, Kept, Kept},
-    {"SunsetFaultsAfterSunrise", 36880, 10, 66.5665, 0, 23.6, 11.05, Kept},
-    {"SunsetInterrupted", 36880, 10, -66.5650, 0, 23.6, 2.58, 22.387888215309001},
+    {"SunsetFaultsAfterSunrise", 36880, 10, 66.5665, 0, 23.6, Unpinned, Kept},
+    {"SunsetInterrupted", 36880, 10, -66.5650, 0, 23.6, 2.58, Unpinned},
+    {"SunriseInterrupted", 36880, 10, 66.5674, 0, 23.6, Unpinned, Kept},
 };
 // clang-format on
+
+constexpr int DayCaseCount = static_cast<int>(sizeof DayCases / sizeof DayCases[0]);
+
+// A spread of days (1818 to 2182) and sites (every longitude, latitudes -89 to 89, polar ones
+// among them) for comparing builds; the same doubles on every platform.
+constexpr int SpreadCount = 2000;
+inline void spreadQuery(int i, double& date, double& longitude, double& latitude) {
+  date = -30000.0 + i * 66.7;
+  longitude = -179.0 + (i * 37 % 359);
+  latitude = -89.0 + (i * 53 % 179);
+}
 
 // Outputs are compared bit for bit.
 inline std::uint64_t bitsOf(double v) {

@@ -29,14 +29,16 @@ Outcome callIn(const FpRegs& host, const DayCase& c) {
 TEST(FpEnvironment, HostStatesChangeNoResultAndComeBackExactly) {
   int stateCount = 0;
   const HostFpState* states = hostFpStates(&stateCount);
-  for (int s = 0; s < stateCount; ++s) {
-    for (const DayCase& c : DayCases) {
+  for (const DayCase& c : DayCases) {
+    const Outcome reference = callIn(states[0].regs, c);  // the default state
+    EXPECT_EQ(reference.result, c.result) << c.name;
+    for (int s = 1; s < stateCount; ++s) {
       const Outcome o = callIn(states[s].regs, c);
       SCOPED_TRACE(std::string(states[s].name) + " " + c.name);
-      EXPECT_EQ(o.result, c.result);
-      EXPECT_EQ(o.age, bitsOf(c.moonAge));
-      EXPECT_EQ(o.rise, bitsOf(c.sunrise));
-      EXPECT_EQ(o.set, bitsOf(c.sunset));
+      EXPECT_EQ(o.result, reference.result);
+      EXPECT_EQ(o.age, reference.age);
+      EXPECT_EQ(o.rise, reference.rise);
+      EXPECT_EQ(o.set, reference.set);
       EXPECT_EQ(o.after.control, o.before.control);
       EXPECT_EQ(o.after.status, o.before.status);
       EXPECT_EQ(o.after.mxcsr, o.before.mxcsr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -13,16 +14,26 @@ void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 
 namespace {
 
+// Bit for bit: each output is the double nearest k/10 or H + m/100, or the caller's value; an
+// unpinned one must at least have been written.
+void expectOutput(double actual, double expected, const char* what) {
+  if (bitsOf(expected) == bitsOf(Unpinned)) {
+    EXPECT_NE(bitsOf(actual), bitsOf(Kept)) << what << " was not written";
+    EXPECT_TRUE(std::isfinite(actual)) << what;
+  } else {
+    EXPECT_EQ(bitsOf(actual), bitsOf(expected)) << what << " " << actual;
+  }
+}
+
 class Day : public testing::TestWithParam<DayCase> {};
 
 TEST_P(Day, GivesExactlyTheExpectedOutputsAndStoresNothingElse) {
   const DayCase& c = GetParam();
   double age = Kept, rise = Kept, set = Kept;
   ASSERT_EQ(SYUTUBOTU(c.date, c.longitude, c.latitude, &age, &rise, &set), c.result);
-  // Bit for bit: each output is the double nearest k/10 or H + m/100, or the caller's value.
-  EXPECT_EQ(bitsOf(age), bitsOf(c.moonAge)) << age;
-  EXPECT_EQ(bitsOf(rise), bitsOf(c.sunrise)) << rise;
-  EXPECT_EQ(bitsOf(set), bitsOf(c.sunset)) << set;
+  expectOutput(age, c.moonAge, "moon age");
+  expectOutput(rise, c.sunrise, "sunrise");
+  expectOutput(set, c.sunset, "sunset");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Day, testing::ValuesIn(DayCases),

@@ -43,9 +43,9 @@ inline long double sqrtL(long double x) {
   return r;
 }
 
-// Integer part toward zero, exact for every magnitude. frndint rounds in the current mode, which
-// inside a call is to nearest; stepping back toward zero where it rounded away gives truncation
-// without reloading the control word (two fldcw per truncation would cost more than the sines).
+// Integer part toward zero, exact for every magnitude. frndint rounds in the current mode;
+// stepping back toward zero where it went away from zero gives truncation in any mode, without
+// reloading the control word (two fldcw per truncation cost more than a sine).
 inline long double truncL(long double x) {
   long double r;
   __asm__("frndint" : "=t"(r) : "0"(x));

@@ -1,11 +1,14 @@
 // A Windows host program for Tavrel32.dll: loads it as VBA, VB6, Delphi or .NET hosts do, checks
-// the binary interface, and requires the same bits as every other build in the floating-point
-// states real hosts run with, on several threads at once. Prints "N passed, M failed".
+// the binary interface, and requires the Linux build's bits for the shared table and a spread of
+// queries, in the floating-point states real hosts run with and on several threads at once.
+// Prints "N passed, M failed".
 #include <windows.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "day_cases.h"
 #include "fp_state.h"
@@ -103,27 +106,87 @@ void checkCalleePops(SyutubotuFn fn) {
 }
 #endif
 
-// Runs the shared table in one host state; returns the number of mismatches, and prints them
-// when `report` is set.
-int runTable(SyutubotuFn fn, const HostFpState& state, bool report) {
+// What the Linux build gives for one query.
+struct Expected {
+  int result;
+  std::uint64_t age, rise, set;
+};
+
+std::vector<Expected> linuxResults;
+
+// An unsigned number in `base` 10 or 16 after optional spaces; advances `p` past it.
+bool parseNumber(const char*& p, int base, std::uint64_t& v) {
+  while (*p == ' ') ++p;
+  v = 0;
+  int digits = 0;
+  for (;; ++p, ++digits) {
+    const int c = std::tolower(static_cast<unsigned char>(*p));
+    const int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : 99;
+    if (d >= base) break;
+    v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+  }
+  return digits > 0;
+}
+
+// Reads the lines "index result moonAge sunrise sunset" that the Linux build wrote.
+bool readLinuxResults(const char* path) {
+  std::FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return false;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    const char* p = line;
+    std::uint64_t index, result;
+    Expected e;
+    if (!parseNumber(p, 10, index) || !parseNumber(p, 10, result) || !parseNumber(p, 16, e.age) ||
+        !parseNumber(p, 16, e.rise) || !parseNumber(p, 16, e.set) ||
+        index != linuxResults.size()) {
+      std::fclose(f);
+      return false;
+    }
+    e.result = static_cast<int>(result);
+    linuxResults.push_back(e);
+  }
+  std::fclose(f);
+  return linuxResults.size() == static_cast<std::size_t>(DayCaseCount + SpreadCount);
+}
+
+struct Query {
+  const char* name;
+  double date, longitude, latitude;
+};
+
+// The shared table, then the spread, in the order the Linux build wrote them.
+Query queryAt(int i) {
+  if (i < DayCaseCount) return {DayCases[i].name, DayCases[i].date, DayCases[i].longitude,
+                                DayCases[i].latitude};
+  Query q{"spread", 0, 0, 0};
+  spreadQuery(i - DayCaseCount, q.date, q.longitude, q.latitude);
+  return q;
+}
+
+// Runs every query in one host state; returns the number of mismatches, and prints them when
+// `report` is set.
+int runQueries(SyutubotuFn fn, const HostFpState& state, bool report) {
   int mismatches = 0;
-  for (const DayCase& c : DayCases) {
+  for (int i = 0; i < DayCaseCount + SpreadCount; ++i) {
+    const Query q = queryAt(i);
     double age = Kept, rise = Kept, set = Kept;
     FpRegs before, after;
     const int result = callAsHost(state.regs, before, after, [&] {
-      return fn(c.date, c.longitude, c.latitude, &age, &rise, &set);
+      return fn(q.date, q.longitude, q.latitude, &age, &rise, &set);
     });
-    const bool same = result == c.result && bitsOf(age) == bitsOf(c.moonAge) &&
-                      bitsOf(rise) == bitsOf(c.sunrise) && bitsOf(set) == bitsOf(c.sunset);
+    const Expected& e = linuxResults[static_cast<std::size_t>(i)];
+    const bool same = result == e.result && bitsOf(age) == e.age && bitsOf(rise) == e.rise &&
+                      bitsOf(set) == e.set;
     const bool restored = after == before;
     if (!same || !restored) {
       ++mismatches;
       if (report) {
-        std::printf("  %s in %s: result %d age %.17g rise %.17g set %.17g; cw %04x->%04x "
+        std::printf("  %s (#%d) in %s: result %d age %.17g rise %.17g set %.17g; cw %04x->%04x "
                     "sw %04x->%04x mxcsr %08x->%08x\n",
-                    c.name, state.name, result, age, rise, set, before.control, after.control,
-                    before.status, after.status, static_cast<unsigned>(before.mxcsr),
-                    static_cast<unsigned>(after.mxcsr));
+                    q.name, i, state.name, result, age, rise, set, before.control,
+                    after.control, before.status, after.status,
+                    static_cast<unsigned>(before.mxcsr), static_cast<unsigned>(after.mxcsr));
       }
     }
   }
@@ -139,7 +202,7 @@ struct ThreadJob {
 
 DWORD WINAPI threadMain(LPVOID p) {
   ThreadJob* job = static_cast<ThreadJob*>(p);
-  for (int i = 0; i < job->rounds; ++i) job->mismatches += runTable(job->fn, *job->state, false);
+  for (int i = 0; i < job->rounds; ++i) job->mismatches += runQueries(job->fn, *job->state, false);
   return 0;
 }
 
@@ -150,7 +213,7 @@ void checkThreads(SyutubotuFn fn) {
   ThreadJob jobs[16];
   const int n = stateCount < 16 ? stateCount : 16;
   for (int i = 0; i < n; ++i) {
-    jobs[i] = {fn, &states[i], 40, 0};
+    jobs[i] = {fn, &states[i], 3, 0};
     threads[i] = CreateThread(nullptr, 0, threadMain, &jobs[i], 0, nullptr);
     check(threads[i] != nullptr, "thread starts");
   }
@@ -164,8 +227,14 @@ void checkThreads(SyutubotuFn fn) {
 
 }  // namespace
 
-int main() {
+// Usage: tavrel32_host LINUX-RESULTS, the file the Linux build's tavrel32_linux_results wrote.
+int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // every line reaches the log, even before a crash
+  if (argc < 2 || !readLinuxResults(argv[1])) {
+    std::printf("cannot read the Linux build's results from %s\n0 passed, 1 failed\n",
+                argc < 2 ? "(no file given)" : argv[1]);
+    return 1;
+  }
   HMODULE module = LoadLibraryA("Tavrel32.dll");
   check(module != nullptr, "LoadLibrary finds Tavrel32.dll");
   if (module == nullptr) {
@@ -187,7 +256,7 @@ int main() {
   int stateCount = 0;
   const HostFpState* states = hostFpStates(&stateCount);
   for (int s = 0; s < stateCount; ++s) {
-    check(runTable(fn, states[s], true) == 0, "the table gives the Linux build's bits in state",
+    check(runQueries(fn, states[s], true) == 0, "every query gives the Linux build's bits in state",
           states[s].name);
   }
   checkThreads(fn);
