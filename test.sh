@@ -19,7 +19,8 @@ build/tests/tavrel32_linux_results build/linux-results.txt
 for arch in i686 x86_64; do
   step "Windows $arch: Tavrel32.dll and the test host under wine"
   cmake -S . -B "build-win-$arch" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$arch.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DTAVREL32_LINUX_RESULTS="$PWD/build/linux-results.txt" > /dev/null
+        -DCMAKE_BUILD_TYPE=Release \
+        -DTAVREL32_LINUX_RESULTS="$PWD/build/linux-results.txt" > /dev/null
   cmake --build "build-win-$arch" -j "$jobs"
   ctest --test-dir "build-win-$arch" -V
 done

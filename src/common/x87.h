@@ -3,7 +3,8 @@
 // On x86 and x86-64 these are the x87 instructions themselves. They define the library's numbers:
 // Windows toolchains compile the same functions to exactly these instructions, so every build gives
 // the same bits, whereas glibc's sinl/cosl are software routines that differ in the last bit on
-// some inputs (and are several times slower). Elsewhere the standard long double functions stand in.
+// some inputs (and are several times slower). Elsewhere the standard long double functions stand
+// in.
 #pragma once
 
 #include <cmath>

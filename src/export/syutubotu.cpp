@@ -14,8 +14,9 @@
 #define TAVREL32_REALIGN_STACK
 #endif
 
-extern "C" TAVREL32_REALIGN_STACK int TAVREL32_CALL SYUTUBOTU(double date, double longitude, double latitude,
-                                        double* moonAge, double* sunrise, double* sunset) {
+extern "C" TAVREL32_REALIGN_STACK int TAVREL32_CALL SYUTUBOTU(double date, double longitude,
+                                                              double latitude, double* moonAge,
+                                                              double* sunrise, double* sunset) {
   tavrel::CallerFpEnv caller;
   tavrel::enterCallFpEnv(caller);
   const int result = tavrel::computeDay(date, longitude, latitude, moonAge, sunrise, sunset);

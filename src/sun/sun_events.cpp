@@ -19,7 +19,8 @@ constexpr int MaxPasses = 11;
 
 long double localSiderealTime0(long double dayNumber, double lambda) {
   const long double g = (dayNumber - 40000) * 1.002737909L + 0.671262L + lambda * InvTwoPi;
-  return (g - Int(g)) * TwoPi;  // (-2π, 2π): Int truncates, so g < 0 (before 1968-05-24) stays negative
+  // (-2π, 2π): Int truncates, so a negative g (before 1968-05-24) gives a negative time.
+  return (g - Int(g)) * TwoPi;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ struct SunSearchInputs {
   long double dayNumber;  // MJD of 00:00 UTC+9 of the day
   long double sinPhi;     // sine and cosine of the latitude φ (radians, as a double)
   long double cosPhi;
-  long double lst0[2];    // local sidereal time at 00:00 UTC+9, radians: [0] the day, [1] the day before
+  long double lst0[2];    // local sidereal time at 00:00 UTC+9, radians: [0] the day, [1] the
+                          // day before
   PrecessionAngles precession;
 };
 

@@ -9,7 +9,8 @@ echo "$dump" | grep -q '^Ordinal Base[[:space:]]*1$' || fail "ordinal base is no
 entries=$(echo "$dump" | grep -c 'Export RVA$' || true)
 [ "$entries" = 1 ] || fail "expected one exported function, found $entries"
 echo "$dump" | grep 'Export RVA$' | grep -q '+base\[ *1\]' || fail "the export is not ordinal 1"
-names=$(echo "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p')
+names=$(echo "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+        sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p')
 [ "$names" = "SYUTUBOTU" ] || fail "exported names: $names"
 imports=$(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
 echo "imports: $imports"
