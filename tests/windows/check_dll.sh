@@ -3,7 +3,8 @@
 # KERNEL32.dll and msvcrt.dll only.
 set -eu
 dump=$("$1" -p "$2")
-echo "$dump" | sed -n '/^The Export Tables/,/^PE File Base/p' | sed '/^PE File Base/d'
+echo "$dump" | awk '/^The Export Tables/ {on = 1} on {print} on && /^\[Ordinal\/Name Pointer\]/ {names = 1}
+                   names && /^$/ {exit}'
 fail() { echo "$*" >&2; exit 1; }
 echo "$dump" | grep -q '^Ordinal Base[[:space:]]*1$' || fail "ordinal base is not 1"
 entries=$(echo "$dump" | grep -c 'Export RVA$' || true)
