@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every test: the Linux build, both Windows DLLs under wine, the sanitizer and thread-sanitizer
+# Every test: the Linux build (gcc and clang), both Windows DLLs under wine, the sanitizer and thread-sanitizer
 # builds, and a bounded libFuzzer run. Fails if any of them fails.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +15,13 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVREL32_BUILD_BENCH=ON > /dev/
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 build/tests/tavrel32_linux_results build/linux-results.txt
+
+step "Linux build with clang: the same bits"
+CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang -j "$jobs" --output-on-failure
+build-clang/tests/tavrel32_linux_results build-clang/linux-results.txt
+cmp build/linux-results.txt build-clang/linux-results.txt
 
 for arch in i686 x86_64; do
   step "Windows $arch: Tavrel32.dll and the test host under wine"
