@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every test: the Linux build (gcc and clang), both Windows DLLs under wine, the sanitizer and thread-sanitizer
-# builds, and a bounded libFuzzer run. Fails if any of them fails.
+# Every test: the Linux build (gcc, and clang for the same bits), both Windows DLLs under wine,
+# the sanitizer and thread-sanitizer builds, and a bounded libFuzzer run. Fails if any fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh --all
