@@ -4,6 +4,10 @@
 // zero-divide or overflow flag means this call's own arithmetic faulted: the square root of a
 // negative number, 0/0, a division by zero, a value too large for a double. Denormals, underflow
 // and inexact results are not faults.
+//
+// `result` is the value whose computation the test covers. It is an input of the test, so the
+// compiler must finish that computation before reading the flags; otherwise it could sink the
+// arithmetic past the test into the branch that uses it, and a fault would go unseen.
 #pragma once
 
 #include <cstdint>
@@ -20,17 +24,19 @@ namespace tavrel {
 constexpr std::uint32_t FaultFlags = 0x01 | 0x04 | 0x08;
 
 // Reads the x87 status word and MXCSR; runs no floating-point arithmetic itself.
-inline bool arithmeticFaultRaised() {
+inline bool arithmeticFaultRaised(const long double& result) {
   std::uint16_t status;
   std::uint32_t mxcsr;
-  __asm__ volatile("fnstsw %0" : "=am"(status));
+  __asm__ volatile("fnstsw %0" : "=am"(status) : "m"(result));
   __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
   return ((status | mxcsr) & FaultFlags) != 0;
 }
 
 #else
 
-inline bool arithmeticFaultRaised() {
+inline bool arithmeticFaultRaised(const long double& result) {
+  const volatile long double done = result;  // a volatile store is not moved past the call below
+  static_cast<void>(done);
   return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
 }
 

@@ -40,7 +40,7 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
   const DayNumbers days = dayNumbers(calendarDate);
 
   const double age = tavrel::moonAge(days.noonDayNumber);
-  if (arithmeticFaultRaised()) return 0;
+  if (arithmeticFaultRaised(age)) return 0;
   *moonAge = age;
 
   const SunSearchInputs in =

@@ -70,7 +70,7 @@ int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot) {
   long double t = event == SunEvent::Sunrise ? 6.0L : 18.0L;
   for (int passes = 1;; ++passes) {
     const SunEventPass pass = sunEventPass(in, event, t);
-    if (arithmeticFaultRaised()) return 0;
+    if (arithmeticFaultRaised(pass.X)) return 0;  // every faulting step feeds X
     *slot = pass.h;
     // After the last pass its time stands even if it has not settled.
     if (std::fabs(pass.h - t) < SearchTolerance || passes == MaxPasses) return passes;
