@@ -51,7 +51,7 @@ TEST(Syutubotu, NullOutputPointerFailsAndStoresNothing) {
 }
 
 TEST(Syutubotu, TimeOfDayNeverChangesTheOutputs) {
-  // Fractions across a month, including within half a millisecond of the next midnight.
+  // Fractions across a month, up to 0.86 ms before the next midnight.
   for (double day = 44000; day < 44030; ++day) {
     double a0, r0, s0;
     ASSERT_EQ(SYUTUBOTU(day, 0, 0, &a0, &r0, &s0), 1);
