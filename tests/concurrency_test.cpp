@@ -13,10 +13,6 @@
 
 namespace {
 
-struct Query {
-  double date, longitude, latitude;
-};
-
 struct Answer {
   int result;
   std::uint64_t age, rise, set;
@@ -25,15 +21,11 @@ struct Answer {
   }
 };
 
-// The shared table plus a spread of days and sites, polar ones among them.
+// The shared table plus every fifth query of the spread.
 std::vector<Query> queries() {
   std::vector<Query> q;
-  for (const DayCase& c : DayCases) q.push_back({c.date, c.longitude, c.latitude});
-  for (int i = 0; i < SpreadCount; i += 5) {
-    Query s;
-    spreadQuery(i, s.date, s.longitude, s.latitude);
-    q.push_back(s);
-  }
+  for (int i = 0; i < DayCaseCount; ++i) q.push_back(sharedQuery(i));
+  for (int i = DayCaseCount; i < SharedQueryCount; i += 5) q.push_back(sharedQuery(i));
   return q;
 }
 

@@ -85,13 +85,23 @@ const DayCase DayCases[] = {
 
 constexpr int DayCaseCount = static_cast<int>(sizeof DayCases / sizeof DayCases[0]);
 
-// A spread of days (1818 to 2182) and sites (every longitude, latitudes -89 to 89, polar ones
-// among them) for comparing builds; the same doubles on every platform.
+// The queries every build is compared on: the table above, then a spread of days (1818 to 2182)
+// and sites (every longitude, latitudes -89 to 89, polar ones among them). The same doubles on
+// every platform, in the same order.
 constexpr int SpreadCount = 2000;
-inline void spreadQuery(int i, double& date, double& longitude, double& latitude) {
-  date = -30000.0 + i * 66.7;
-  longitude = -179.0 + (i * 37 % 359);
-  latitude = -89.0 + (i * 53 % 179);
+constexpr int SharedQueryCount = DayCaseCount + SpreadCount;
+
+struct Query {
+  const char* name;
+  double date, longitude, latitude;
+};
+
+inline Query sharedQuery(int i) {
+  if (i < DayCaseCount) {
+    return {DayCases[i].name, DayCases[i].date, DayCases[i].longitude, DayCases[i].latitude};
+  }
+  const int k = i - DayCaseCount;
+  return {"spread", -30000.0 + k * 66.7, -179.0 + (k * 37 % 359), -89.0 + (k * 53 % 179)};
 }
 
 // Outputs are compared bit for bit.

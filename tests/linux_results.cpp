@@ -10,20 +10,14 @@
 int main(int argc, char** argv) {
   std::FILE* out = argc > 1 ? std::fopen(argv[1], "w") : stdout;
   if (out == nullptr) return 1;
-  int index = 0;
-  auto write = [&](double date, double longitude, double latitude) {
+  for (int i = 0; i < SharedQueryCount; ++i) {
+    const Query q = sharedQuery(i);
     double age = Kept, rise = Kept, set = Kept;
-    const int result = SYUTUBOTU(date, longitude, latitude, &age, &rise, &set);
-    std::fprintf(out, "%d %d %016llx %016llx %016llx\n", index++, result,
+    const int result = SYUTUBOTU(q.date, q.longitude, q.latitude, &age, &rise, &set);
+    std::fprintf(out, "%d %d %016llx %016llx %016llx\n", i, result,
                  static_cast<unsigned long long>(bitsOf(age)),
                  static_cast<unsigned long long>(bitsOf(rise)),
                  static_cast<unsigned long long>(bitsOf(set)));
-  };
-  for (const DayCase& c : DayCases) write(c.date, c.longitude, c.latitude);
-  for (int i = 0; i < SpreadCount; ++i) {
-    double date, longitude, latitude;
-    spreadQuery(i, date, longitude, latitude);
-    write(date, longitude, latitude);
   }
   return std::fclose(out) == 0 ? 0 : 1;
 }

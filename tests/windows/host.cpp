@@ -147,29 +147,15 @@ bool readLinuxResults(const char* path) {
     linuxResults.push_back(e);
   }
   std::fclose(f);
-  return linuxResults.size() == static_cast<std::size_t>(DayCaseCount + SpreadCount);
-}
-
-struct Query {
-  const char* name;
-  double date, longitude, latitude;
-};
-
-// The shared table, then the spread, in the order the Linux build wrote them.
-Query queryAt(int i) {
-  if (i < DayCaseCount) return {DayCases[i].name, DayCases[i].date, DayCases[i].longitude,
-                                DayCases[i].latitude};
-  Query q{"spread", 0, 0, 0};
-  spreadQuery(i - DayCaseCount, q.date, q.longitude, q.latitude);
-  return q;
+  return linuxResults.size() == static_cast<std::size_t>(SharedQueryCount);
 }
 
 // Runs every query in one host state; returns the number of mismatches, and prints them when
 // `report` is set.
 int runQueries(SyutubotuFn fn, const HostFpState& state, bool report) {
   int mismatches = 0;
-  for (int i = 0; i < DayCaseCount + SpreadCount; ++i) {
-    const Query q = queryAt(i);
+  for (int i = 0; i < SharedQueryCount; ++i) {
+    const Query q = sharedQuery(i);
     double age = Kept, rise = Kept, set = Kept;
     FpRegs before, after;
     const int result = callAsHost(state.regs, before, after, [&] {

@@ -83,6 +83,23 @@ std::string siteText(const Site& site) {
   return buf;
 }
 
+// What every format shows of one day; the times are empty when the library returned 0.
+struct RowText {
+  std::string date, moon, sunrise, sunset, dayLength;
+  const char* weekday;
+};
+
+RowText rowText(const DayRow& row) {
+  RowText t{dateText(row.oleDay), row.haveMoonAge ? moonText(row) : "", "", "", "",
+            WeekdayNames[weekdayOf(row.oleDay)]};
+  if (row.result == 1) {
+    t.sunrise = hhmm(clockMinutes(row.sunrise));
+    t.sunset = hhmm(clockMinutes(row.sunset));
+    t.dayLength = hhmm(dayLengthMinutes(row));
+  }
+  return t;
+}
+
 bool printTable(std::FILE* out, const Request& r) {
   std::fprintf(out, "Site %s. All times UTC+9.\n", siteText(r.site).c_str());
   std::fprintf(out, "%-10s  %-3s  %5s  %7s  %7s  %10s\n", "Date", "Day", "Moon", "Sunrise",
@@ -90,19 +107,17 @@ bool printTable(std::FILE* out, const Request& r) {
   bool anyOutside = false, anyNone = false;
   for (long day = r.firstDay; day <= r.lastDay; ++day) {
     const DayRow row = computeRow(day, r.site);
-    const std::string moon = row.haveMoonAge ? moonText(row) : "";
+    const RowText t = rowText(row);
     if (row.result == 1) {
       const bool riseOut = outsideDay(row.sunrise), setOut = outsideDay(row.sunset);
       anyOutside = anyOutside || riseOut || setOut;
-      std::fprintf(out, "%-10s  %-3s  %5s  %6s%c  %6s%c  %10s\n", dateText(day).c_str(),
-                   WeekdayNames[weekdayOf(day)], moon.c_str(),
-                   hhmm(clockMinutes(row.sunrise)).c_str(), riseOut ? '*' : ' ',
-                   hhmm(clockMinutes(row.sunset)).c_str(), setOut ? '*' : ' ',
-                   hhmm(dayLengthMinutes(row)).c_str());
+      std::fprintf(out, "%-10s  %-3s  %5s  %6s%c  %6s%c  %10s\n", t.date.c_str(), t.weekday,
+                   t.moon.c_str(), t.sunrise.c_str(), riseOut ? '*' : ' ', t.sunset.c_str(),
+                   setOut ? '*' : ' ', t.dayLength.c_str());
     } else {
       anyNone = true;
-      std::fprintf(out, "%-10s  %-3s  %5s  %7s  %7s  %10s\n", dateText(day).c_str(),
-                   WeekdayNames[weekdayOf(day)], moon.c_str(), "none", "none", "-");
+      std::fprintf(out, "%-10s  %-3s  %5s  %7s  %7s  %10s\n", t.date.c_str(), t.weekday,
+                   t.moon.c_str(), "none", "none", "-");
     }
   }
   if (anyOutside) {
@@ -120,17 +135,11 @@ bool printCsv(std::FILE* out, const Request& r) {
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
   for (long day = r.firstDay; day <= r.lastDay; ++day) {
     const DayRow row = computeRow(day, r.site);
-    const std::string moon = row.haveMoonAge ? moonText(row) : "";
-    if (row.result == 1) {
-      std::fprintf(out, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,1\n", dateText(day).c_str(),
-                   WeekdayNames[weekdayOf(day)], lon.c_str(), lat.c_str(), moon.c_str(),
-                   hhmm(clockMinutes(row.sunrise)).c_str(), hhmm(clockMinutes(row.sunset)).c_str(),
-                   hhmm(dayLengthMinutes(row)).c_str(), rawNumber(row.sunrise).c_str(),
-                   rawNumber(row.sunset).c_str());
-    } else {
-      std::fprintf(out, "%s,%s,%s,%s,%s,,,,,,0\n", dateText(day).c_str(),
-                   WeekdayNames[weekdayOf(day)], lon.c_str(), lat.c_str(), moon.c_str());
-    }
+    const RowText t = rowText(row);
+    std::fprintf(out, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", t.date.c_str(), t.weekday,
+                 lon.c_str(), lat.c_str(), t.moon.c_str(), t.sunrise.c_str(), t.sunset.c_str(),
+                 t.dayLength.c_str(), row.result == 1 ? rawNumber(row.sunrise).c_str() : "",
+                 row.result == 1 ? rawNumber(row.sunset).c_str() : "", row.result);
   }
   return !std::ferror(out);
 }
@@ -143,16 +152,16 @@ bool printJson(std::FILE* out, const Request& r) {
                r.site.isDefault ? "true" : "false");
   for (long day = r.firstDay; day <= r.lastDay; ++day) {
     const DayRow row = computeRow(day, r.site);
+    const RowText t = rowText(row);
     std::fprintf(out, "%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"moonAge\": %s, ",
-                 day == r.firstDay ? "" : ",", dateText(day).c_str(),
-                 WeekdayNames[weekdayOf(day)], row.haveMoonAge ? moonText(row).c_str() : "null");
+                 day == r.firstDay ? "" : ",", t.date.c_str(), t.weekday,
+                 row.haveMoonAge ? t.moon.c_str() : "null");
     if (row.result == 1) {
       std::fprintf(out,
                    "\"sunrise\": \"%s\", \"sunset\": \"%s\", \"dayLength\": \"%s\", "
                    "\"sunriseRaw\": %s, \"sunsetRaw\": %s, \"result\": 1}",
-                   hhmm(clockMinutes(row.sunrise)).c_str(), hhmm(clockMinutes(row.sunset)).c_str(),
-                   hhmm(dayLengthMinutes(row)).c_str(), rawNumber(row.sunrise).c_str(),
-                   rawNumber(row.sunset).c_str());
+                   t.sunrise.c_str(), t.sunset.c_str(), t.dayLength.c_str(),
+                   rawNumber(row.sunrise).c_str(), rawNumber(row.sunset).c_str());
     } else {
       std::fprintf(out,
                    "\"sunrise\": null, \"sunset\": null, \"dayLength\": null, "
