@@ -49,5 +49,19 @@ TEST(MoonAge, IsAlwaysTheDoubleNearestAWholeNumberOfTenths) {
   EXPECT_GT(seen[0], 0) << "0.0 is reached";
 }
 
+TEST(MoonAge, ATruncatedNegativeAgeKeepsItsSign) {
+  // Before 1899-12-03 the age is truncated toward zero: the first hours after each new Moon give
+  // -0.0, never +0.0, as the truncation of a negative number does.
+  int zeros = 0;
+  for (double date = -3700; date < -27; ++date) {
+    const double age = ageOn(date);
+    if (age == 0) {
+      ++zeros;
+      EXPECT_TRUE(std::signbit(age)) << date;
+    }
+  }
+  EXPECT_GT(zeros, 0);
+}
+
 }  // namespace
 }  // namespace tavrel

@@ -67,6 +67,18 @@ TEST(SunEvents, PolarNightFaultsOnTheFirstPassAndLeavesTheSlot) {
   EXPECT_EQ(rise, 123.25);
 }
 
+TEST(SunEvents, OnlyATrialTimePast24HoursRunsOnTheDayBefore) {
+  const SunSearchInputs in = inputsFor(36526, DefaultLambda, DefaultPhi);
+  struct Case { long double t; int dayBefore; };
+  const Case cases[] = {{23.999L, 0}, {24.0L, 0}, {24.0L + 1e-15L, 1}, {26.0L, 1}};
+  for (const Case& c : cases) {
+    for (SunEvent event : {SunEvent::Sunrise, SunEvent::Sunset}) {
+      EXPECT_EQ(sunEventPass(in, event, c.t).dayBefore, c.dayBefore)
+          << static_cast<double>(c.t);
+    }
+  }
+}
+
 TEST(EncodeClockTime, RoundsToTheNearestMinuteWithoutWrappingTheHour) {
   struct Case { const char* name; double hours, encoded; };
   const Case cases[] = {
@@ -80,6 +92,9 @@ TEST(EncodeClockTime, RoundsToTheNearestMinuteWithoutWrappingTheHour) {
       {"AboveTwentyFour", 26 + 4.2 / 60, 26.04},
       {"NegativeTruncatesBothParts", -5.4773, -5.28},
       {"NegativeNeverRoundsUp", -(1 + 59.9 / 60), -1.59},
+      // Exact binary fractions of an hour whose minutes end in exactly half a minute.
+      {"ExactlyHalfAMinuteRoundsDown", 6.125, 6.07},          // 6:07:30
+      {"ExactlyHalfAMinuteLateInTheDay", 23.875, 23.52},      // 23:52:30
   };
   for (const Case& c : cases) EXPECT_EQ(encodeClockTime(c.hours), c.encoded) << c.name;
 }

@@ -28,7 +28,8 @@ double siteRadians(double degrees, double bound, double fallback) {
 }  // namespace
 
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
-               double* sunset) {
+               double* sunset, DayTrace* trace) {
+  if (trace != nullptr) *trace = DayTrace{};
   if (moonAge == nullptr || sunrise == nullptr || sunset == nullptr) return 0;
   // Tested explicitly: a comparison with a NaN need not raise the invalid flag.
   if (std::isnan(longitude) || std::isnan(latitude)) return 0;
@@ -45,9 +46,11 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
 
   const SunSearchInputs in =
       sunSearchInputs(days.dayNumber, lambda, phi, precessionAngles(days.decimalYear));
-  if (searchEvent(in, SunEvent::Sunrise, sunrise) == 0) return 0;
+  if (searchEvent(in, SunEvent::Sunrise, sunrise, trace ? &trace->sunrise : nullptr) == 0) {
+    return 0;
+  }
   *sunrise = encodeClockTime(*sunrise);
-  if (searchEvent(in, SunEvent::Sunset, sunset) == 0) return 0;
+  if (searchEvent(in, SunEvent::Sunset, sunset, trace ? &trace->sunset : nullptr) == 0) return 0;
   *sunset = encodeClockTime(*sunset);
   return 1;
 }

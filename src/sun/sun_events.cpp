@@ -63,17 +63,28 @@ SunEventPass sunEventPass(const SunSearchInputs& in, SunEvent event, long double
   if (h > 24) h = static_cast<double>(h - 24.0L);
   if (h < 0) h = static_cast<double>(h + 24.0L);
   pass.h = h;
+  pass.dayBefore = dayBefore;
   return pass;
 }
 
-int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot) {
+int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot, EventTrace* trace) {
   long double t = event == SunEvent::Sunrise ? 6.0L : 18.0L;
+  EventTrace local;
+  EventTrace& tr = trace != nullptr ? *trace : local;
+  tr = EventTrace{0, false, false, 0, 0};
   for (int passes = 1;; ++passes) {
     const SunEventPass pass = sunEventPass(in, event, t);
-    if (arithmeticFaultRaised(pass.X)) return 0;  // every faulting step feeds X
+    tr.passes = passes;
+    tr.cH = pass.cH;
+    if (arithmeticFaultRaised(pass.X)) {  // every faulting step feeds X
+      tr.faulted = true;
+      return 0;
+    }
     *slot = pass.h;
+    tr.hours = pass.h;
+    tr.settled = std::fabs(pass.h - t) < SearchTolerance;
     // After the last pass its time stands even if it has not settled.
-    if (std::fabs(pass.h - t) < SearchTolerance || passes == MaxPasses) return passes;
+    if (tr.settled || passes == MaxPasses) return passes;
     t = pass.h;
   }
 }

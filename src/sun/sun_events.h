@@ -25,6 +25,17 @@ struct SunEventPass {
   long double dH;  // correction for refraction, semi-diameter and parallax
   long double X;   // sidereal time of the event, radians
   double h;        // the new trial time, hours; a double, as each step stores it
+  int dayBefore;   // 1 when the trial time lay past 24 h and the pass ran on the day before
+};
+
+// How one search ended, for callers that need more than its pass count.
+struct EventTrace {
+  int passes;      // passes started; 0 when the search was not reached
+  bool settled;    // the last pass moved the time by less than 0.002 h
+  bool faulted;    // an arithmetic fault ended the search (no rise or set)
+  long double cH;  // the last pass's hour-angle cosine: below -1 the Sun stays up all day
+                   // (polar day), above 1 it stays down (polar night)
+  double hours;    // the time in decimal hours the search ended with, before encoding
 };
 
 // `lambda` and `phi` are the site in radians (east and north positive).
@@ -37,8 +48,9 @@ SunEventPass sunEventPass(const SunSearchInputs& in, SunEvent event, long double
 // at most 11 passes. `slot` holds the newest time in decimal hours after each pass, so an
 // interrupted search leaves the last completed pass there (or the caller's value before the
 // first). Returns the number of passes, or 0 when an arithmetic fault ended the search (no rise
-// or set: polar day or night).
-int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot);
+// or set: polar day or night). `trace`, if given, receives how the search ended.
+int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot,
+                EventTrace* trace = nullptr);
 
 // Hours to whole hours + minutes/100, minutes rounded to nearest with exactly half a minute
 // rounded down; a carry never wraps the hour (23:59:45 gives 24.00). Negative times (grazing
