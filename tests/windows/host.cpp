@@ -12,6 +12,7 @@
 
 #include "day_cases.h"
 #include "fp_state.h"
+#include "golden/golden_file.h"
 
 namespace {
 
@@ -179,6 +180,42 @@ int runQueries(SyutubotuFn fn, const HostFpState& state, bool report) {
   return mismatches;
 }
 
+// Every pinned bit of the committed golden file, in a 53-bit host state (as most hosts call):
+// a fault that moved every build alike would still show here.
+void checkGolden(SyutubotuFn fn, const char* path) {
+  std::vector<GoldenEntry> entries;
+  std::string processor;
+  if (!readGoldenFile(path, entries, processor)) {
+    check(false, "the golden file can be read", path);
+    return;
+  }
+  int stateCount = 0;
+  const HostFpState* states = hostFpStates(&stateCount);
+  const HostFpState& host = states[stateCount > 1 ? 1 : 0];
+  int differences = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const GoldenEntry& g = entries[i];
+    double out[3] = {Kept, Kept, Kept};
+    FpRegs before, after;
+    const int result = callAsHost(host.regs, before, after, [&] {
+      return fn(g.date, g.longitude, g.latitude, &out[0], &out[1], &out[2]);
+    });
+    bool same = result == g.result;
+    for (int k = 0; k < 3; ++k) {
+      same = same && (g.outputs[k].pinned() ? bitsOf(out[k]) == g.outputs[k].bits : out[k] != Kept);
+    }
+    if (!same && ++differences <= 20) {
+      std::printf("  golden #%u: this DLL gives %d %.17g %.17g %.17g; the file has %s\n",
+                  static_cast<unsigned>(i), result, out[0], out[1], out[2],
+                  formatGoldenEntry(g).c_str());
+    }
+  }
+  char detail[200];
+  std::snprintf(detail, sizeof detail, "(%d differences; file made on %s)", differences,
+                processor.c_str());
+  check(differences == 0, "every entry gives the golden file's pinned bits", detail);
+}
+
 struct ThreadJob {
   SyutubotuFn fn;
   const HostFpState* state;
@@ -213,7 +250,8 @@ void checkThreads(SyutubotuFn fn) {
 
 }  // namespace
 
-// Usage: tavrel32_host LINUX-RESULTS, the file the Linux build's tavrel32_linux_results wrote.
+// Usage: tavrel32_host LINUX-RESULTS GOLDEN: the file the Linux build's tavrel32_linux_results
+// wrote, and the committed golden file.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // every line reaches the log, even before a crash
   if (argc < 2 || !readLinuxResults(argv[1])) {
@@ -246,6 +284,8 @@ int main(int argc, char** argv) {
           states[s].name);
   }
   checkThreads(fn);
+  if (argc > 2) checkGolden(fn, argv[2]);
+  check(argc > 2, "the golden file is given");
 
   std::printf("%s: %d passed, %d failed\n", sizeof(void*) == 4 ? "x86" : "x64", passed, failed);
   return failed == 0 ? 0 : 1;
