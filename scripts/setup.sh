@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs what building and testing Tavrel32 needs, from Debian's packages.
 #   scripts/setup.sh          the library, the tool and the Linux tests
-#   scripts/setup.sh --all    also the Windows cross compilers, wine and clang for fuzzing
+#   scripts/setup.sh --all    also the Windows cross compilers, wine, clang for fuzzing, the
+#                             bindings' compilers and runtimes (Python, Free Pascal, Mono), the
+#                             packaging tools and the accuracy report's Python libraries
 set -euo pipefail
 
 packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--all" ]; then
-  packages+=(clang libclang-rt-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
+  packages+=(clang libclang-rt-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
+             python3 python3-pytest python3-setuptools python3-pip python3-venv
+             fp-compiler fp-units-rtl fp-utils fpc-source mono-mcs mono-runtime
+             pkg-config dpkg-dev file zip unzip
+             python3-ephem python3-matplotlib librsvg2-bin)
 fi
 
 missing=()

@@ -38,7 +38,8 @@ type
     Sunset: TDateTime;
   end;
 
-{ The UTC+9 date-time of a clock time (hours + minutes/100) on the day ADay. }
+{ The UTC+9 date-time of a clock time (hours + minutes/100) on the day ADay (from 1899-12-30
+  on, where a TDateTime counts days forward). }
 function ClockTimeToDateTime(ADay: TDateTime; ClockTime: Double): TDateTime;
 
 { The day ADay at the site, through SYUTUBOTU. }
@@ -47,16 +48,18 @@ function TavrelDay(ADay: TDateTime; Longitude, Latitude: Double): TTavrelDay;
 implementation
 
 uses
-  Math, SysUtils, DateUtils;
+  Math, SysUtils;
 
 function ClockTimeToDateTime(ADay: TDateTime; ClockTime: Double): TDateTime;
 var
-  Hours, Minutes: Integer;
+  Hours, Minutes, Days: Integer;
 begin
   { hours and minutes carry the same sign: -5.28 is 5 h 28 min before midnight }
   Hours := Trunc(ClockTime);
-  Minutes := Round((ClockTime - Hours) * 100);
-  Result := IncMinute(DateOf(ADay), Int64(Hours) * 60 + Minutes);
+  Minutes := Hours * 60 + Round((ClockTime - Hours) * 100);
+  Days := Floor(Minutes / MinsPerDay);
+  Minutes := Minutes - Days * MinsPerDay;
+  Result := ComposeDateTime(Int(ADay) + Days, EncodeTime(Minutes div 60, Minutes mod 60, 0, 0));
 end;
 
 function TavrelDay(ADay: TDateTime; Longitude, Latitude: Double): TTavrelDay;

@@ -1,0 +1,70 @@
+// Checks the .NET binding against the native library and the golden file of exact bits:
+//   mcs -out:Tavrel32Test.exe Tavrel32.cs Tavrel32Test.cs && mono Tavrel32Test.exe GOLDEN-FILE
+using System;
+using System.Globalization;
+using System.IO;
+using Tavrel32Interop;
+
+static class Tavrel32Test
+{
+    static int passed, failed;
+
+    static void Check(bool ok, string what)
+    {
+        if (ok) { passed++; } else { failed++; Console.WriteLine("FAILED: " + what); }
+    }
+
+    static DateTimeOffset At(int y, int mo, int d, int h, int mi) =>
+        new DateTimeOffset(y, mo, d, h, mi, 0, TimeSpan.FromHours(9));
+
+    static double FromHex(string s) =>
+        BitConverter.Int64BitsToDouble(long.Parse(s, NumberStyles.HexNumber));
+
+    static int Main(string[] args)
+    {
+        double age, rise, set;
+        int r = Tavrel32.SYUTUBOTU(new DateTime(2020, 6, 21).ToOADate(), 139.6917, 35.6895,
+                                   out age, out rise, out set);
+        Check(r == 1 && age == 0.3 && rise == 4.26 && set == 19.00, "raw call, Tokyo 2020-06-21");
+
+        TavrelDay tokyo = Tavrel32.Day(new DateTime(2020, 12, 21), 139.6917, 35.6895);
+        Check(tokyo.Ok && tokyo.MoonAge == 6.1 && tokyo.Sunrise == At(2020, 12, 21, 6, 47) &&
+              tokyo.Sunset == At(2020, 12, 21, 16, 32), "Day, Tokyo 2020-12-21");
+        Check(tokyo.Sunrise.Value.Offset == TimeSpan.FromHours(9), "times at +09:00");
+
+        TavrelDay london = Tavrel32.Day(new DateTime(1900, 2, 12), -0.1276, 51.5072);
+        Check(london.Ok && london.RawSunset == 26.04 && london.Sunset == At(1900, 2, 13, 2, 4),
+              "London 1900-02-12: sunset 26.04 is 02:04 on the next day");
+
+        TavrelDay polar = Tavrel32.Day(new DateTime(2020, 6, 21), 0, 70);
+        Check(!polar.Ok && polar.MoonAge == 0.3 && polar.Sunrise == null && polar.Sunset == null,
+              "polar day: no times, the moon age kept");
+
+        TavrelDay nan = Tavrel32.Day(new DateTime(2000, 1, 1), double.NaN, 0);
+        Check(!nan.Ok && nan.MoonAge == null, "NaN longitude fails before anything is stored");
+
+        int entries = 0, differences = 0;
+        foreach (string line in File.ReadLines(args[0]))
+        {
+            if (line.StartsWith("#")) continue;
+            string[] t = line.Split(' ');
+            r = Tavrel32.SYUTUBOTU(FromHex(t[1]), FromHex(t[2]), FromHex(t[3]), out age, out rise,
+                                   out set);
+            double[] got = { age, rise, set };
+            bool same = r == int.Parse(t[4]);
+            for (int k = 0; k < 3; k++)
+            {
+                if (t[5 + k] != "*" && r == 1)
+                    same &= BitConverter.DoubleToInt64Bits(got[k]) == long.Parse(t[5 + k], NumberStyles.HexNumber);
+            }
+            if (!same && ++differences <= 10) Console.WriteLine("  differs: " + line);
+            entries++;
+        }
+        Check(entries > 2000 && differences == 0,
+              "every golden entry that succeeds gives its bits (" + entries + " entries, " +
+              differences + " differences)");
+
+        Console.WriteLine("{0} passed, {1} failed", passed, failed);
+        return failed == 0 ? 0 : 1;
+    }
+}
