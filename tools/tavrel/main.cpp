@@ -46,14 +46,16 @@ int main(int argc, char** argv) {
     return ExitUsage;
   }
   if (request.help) {
-    std::fputs(Usage, stdout);
-    return 0;
+    tavrel_cli::TextWriter out(stdout);
+    out.write(Usage);
+    return out.flush() ? 0 : 1;
   }
   if (request.version) {
     std::printf("tavrel %s\n", TAVREL_VERSION);
     return 0;
   }
-  if (!tavrel_cli::printReport(stdout, request) || std::fflush(stdout) != 0) {
+  tavrel_cli::TextWriter out(stdout);
+  if (!tavrel_cli::printReport(out, request)) {
     std::fprintf(stderr, "tavrel: could not write the output\n");
     return 1;
   }

@@ -1,7 +1,8 @@
 #include "tavrel/report.h"
 
 #include "tavrel/civil_date.h"
-#include "tavrel32.h"
+
+#include "export/day.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -100,9 +101,9 @@ RowText rowText(const DayRow& row) {
   return t;
 }
 
-bool printTable(std::FILE* out, const Request& r) {
-  std::fprintf(out, "Site %s. All times UTC+9.\n", siteText(r.site).c_str());
-  std::fprintf(out, "%-10s  %-3s  %5s  %7s  %7s  %10s\n", "Date", "Day", "Moon", "Sunrise",
+bool printTable(TextWriter& out, const Request& r) {
+  out.printf("Site %s. All times UTC+9.\n", siteText(r.site).c_str());
+  out.printf("%-10s  %-3s  %5s  %7s  %7s  %10s\n", "Date", "Day", "Moon", "Sunrise",
                "Sunset", "Day length");
   bool anyOutside = false, anyNone = false;
   for (long day = r.firstDay; day <= r.lastDay; ++day) {
@@ -111,41 +112,41 @@ bool printTable(std::FILE* out, const Request& r) {
     if (row.result == 1) {
       const bool riseOut = outsideDay(row.sunrise), setOut = outsideDay(row.sunset);
       anyOutside = anyOutside || riseOut || setOut;
-      std::fprintf(out, "%-10s  %-3s  %5s  %6s%c  %6s%c  %10s\n", t.date.c_str(), t.weekday,
+      out.printf("%-10s  %-3s  %5s  %6s%c  %6s%c  %10s\n", t.date.c_str(), t.weekday,
                    t.moon.c_str(), t.sunrise.c_str(), riseOut ? '*' : ' ', t.sunset.c_str(),
                    setOut ? '*' : ' ', t.dayLength.c_str());
     } else {
       anyNone = true;
-      std::fprintf(out, "%-10s  %-3s  %5s  %7s  %7s  %10s\n", t.date.c_str(), t.weekday,
+      out.printf("%-10s  %-3s  %5s  %7s  %7s  %10s\n", t.date.c_str(), t.weekday,
                    t.moon.c_str(), "none", "none", "-");
     }
   }
   if (anyOutside) {
-    std::fprintf(out,
+    out.printf(
                  "* outside 00:00-24:00, as the library gives it: 26:04 is 02:04 on the next "
                  "day and -05:28 is 18:32 on the day before (UTC+9).\n");
   }
-  if (anyNone) std::fprintf(out, "none: no sunrise or sunset that day (polar day or night).\n");
-  return !std::ferror(out);
+  if (anyNone) out.printf("none: no sunrise or sunset that day (polar day or night).\n");
+  return out.flush();
 }
 
-bool printCsv(std::FILE* out, const Request& r) {
-  std::fprintf(out, "date,weekday,longitude,latitude,moon_age,sunrise_utc9,sunset_utc9,"
+bool printCsv(TextWriter& out, const Request& r) {
+  out.printf("date,weekday,longitude,latitude,moon_age,sunrise_utc9,sunset_utc9,"
                     "day_length,sunrise_raw,sunset_raw,result\n");
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
   for (long day = r.firstDay; day <= r.lastDay; ++day) {
     const DayRow row = computeRow(day, r.site);
     const RowText t = rowText(row);
-    std::fprintf(out, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", t.date.c_str(), t.weekday,
+    out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", t.date.c_str(), t.weekday,
                  lon.c_str(), lat.c_str(), t.moon.c_str(), t.sunrise.c_str(), t.sunset.c_str(),
                  t.dayLength.c_str(), row.result == 1 ? rawNumber(row.sunrise).c_str() : "",
                  row.result == 1 ? rawNumber(row.sunset).c_str() : "", row.result);
   }
-  return !std::ferror(out);
+  return out.flush();
 }
 
-bool printJson(std::FILE* out, const Request& r) {
-  std::fprintf(out,
+bool printJson(TextWriter& out, const Request& r) {
+  out.printf(
                "{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
                "\"timeZone\": \"UTC+9\", \"days\": [",
                rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
@@ -153,23 +154,23 @@ bool printJson(std::FILE* out, const Request& r) {
   for (long day = r.firstDay; day <= r.lastDay; ++day) {
     const DayRow row = computeRow(day, r.site);
     const RowText t = rowText(row);
-    std::fprintf(out, "%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"moonAge\": %s, ",
+    out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"moonAge\": %s, ",
                  day == r.firstDay ? "" : ",", t.date.c_str(), t.weekday,
                  row.haveMoonAge ? t.moon.c_str() : "null");
     if (row.result == 1) {
-      std::fprintf(out,
+      out.printf(
                    "\"sunrise\": \"%s\", \"sunset\": \"%s\", \"dayLength\": \"%s\", "
                    "\"sunriseRaw\": %s, \"sunsetRaw\": %s, \"result\": 1}",
                    t.sunrise.c_str(), t.sunset.c_str(), t.dayLength.c_str(),
                    rawNumber(row.sunrise).c_str(), rawNumber(row.sunset).c_str());
     } else {
-      std::fprintf(out,
+      out.printf(
                    "\"sunrise\": null, \"sunset\": null, \"dayLength\": null, "
                    "\"sunriseRaw\": null, \"sunsetRaw\": null, \"result\": 0}");
     }
   }
-  std::fprintf(out, "\n]}\n");
-  return !std::ferror(out);
+  out.printf("\n]}\n");
+  return out.flush();
 }
 
 }  // namespace
@@ -182,14 +183,15 @@ double libraryLatitude(double latitude) { return latitude == 0 ? SmallestLatitud
 
 DayRow computeRow(long oleDay, const Site& site) {
   const double unset = std::numeric_limits<double>::quiet_NaN();
-  DayRow row{oleDay, 0, false, unset, unset, unset};
-  row.result = SYUTUBOTU(static_cast<double>(oleDay), libraryLongitude(site.longitude),
-                         libraryLatitude(site.latitude), &row.moonAge, &row.sunrise, &row.sunset);
+  DayRow row{oleDay, 0, false, unset, unset, unset, {}};
+  row.result = tavrel::traceDay(static_cast<double>(oleDay), libraryLongitude(site.longitude),
+                                libraryLatitude(site.latitude), &row.moonAge, &row.sunrise,
+                                &row.sunset, row.trace);
   row.haveMoonAge = !std::isnan(row.moonAge);
   return row;
 }
 
-bool printReport(std::FILE* out, const Request& request) {
+bool printReport(TextWriter& out, const Request& request) {
   switch (request.format) {
     case Format::Csv: return printCsv(out, request);
     case Format::Json: return printJson(out, request);

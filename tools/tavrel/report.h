@@ -2,8 +2,10 @@
 #pragma once
 
 #include "tavrel/arguments.h"
+#include "tavrel/text_out.h"
 
-#include <cstdio>
+#include "export/day.h"
+
 
 namespace tavrel_cli {
 
@@ -26,11 +28,12 @@ struct DayRow {
   double moonAge;
   double sunrise;  // ClockTime, hours + minutes/100, meaningful when result is 1
   double sunset;
+  tavrel::DayTrace trace;  // how the library's two searches ended
 };
 
 DayRow computeRow(long oleDay, const Site& site);
 
 // Prints every day of the request; returns false if writing failed.
-bool printReport(std::FILE* out, const Request& request);
+bool printReport(TextWriter& out, const Request& request);
 
 }  // namespace tavrel_cli

@@ -1,0 +1,33 @@
+// Where the tool's text goes: standard output, in UTF-8, written in blocks of whole lines.
+// In a Windows console the text is written as UTF-16 instead, so that the degree sign and any
+// other non-ASCII character read correctly whatever the console's code page (932 in Japan);
+// redirected output stays UTF-8, the same bytes as on Linux.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tavrel_cli {
+
+class TextWriter {
+ public:
+  explicit TextWriter(std::FILE* file);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void write(const std::string& text);
+  // Writes what is buffered; false if any write failed.
+  bool flush();
+
+ private:
+  void writeLines(bool all);
+
+  std::FILE* file_;
+  std::string buffer_;
+  bool failed_ = false;
+  bool console_ = false;  // a Windows console: written as UTF-16
+};
+
+}  // namespace tavrel_cli
