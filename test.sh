@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every test: the Linux build (gcc, and clang for the same bits), both Windows DLLs under wine,
-# the sanitizer and thread-sanitizer builds, and a bounded libFuzzer run. Fails if any fails.
+# Every test: the Linux build (gcc, and clang for the same bits) with every binding, both Windows
+# DLLs and tavrel.exe under wine, the packages, the sanitizer and thread-sanitizer builds, and a
+# bounded libFuzzer run. Fails if any fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh --all
@@ -31,6 +32,10 @@ for arch in i686 x86_64; do
   cmake --build "build-win-$arch" -j "$jobs"
   ctest --test-dir "build-win-$arch" -V
 done
+
+step "Packages: the Windows zip, the .deb and the .tar.gz, installed and used"
+scripts/package.sh dist
+tests/package/check_packages.sh dist
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer (float-cast-overflow on): every Linux test"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "day_cases.h"
@@ -216,6 +217,36 @@ void checkGolden(SyutubotuFn fn, const char* path) {
   check(differences == 0, "every entry gives the golden file's pinned bits", detail);
 }
 
+// The version resource hosts and users see in the file's properties.
+void checkVersionResource(HMODULE module) {
+  char path[MAX_PATH];
+  GetModuleFileNameA(module, path, sizeof path);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  check(size > 0, "the DLL carries a version resource");
+  if (size == 0) return;
+  std::vector<char> info(size);
+  GetFileVersionInfoA(path, 0, size, info.data());
+  auto value = [&](const char* name) {
+    char key[96];
+    std::snprintf(key, sizeof key, "\\StringFileInfo\\040904B0\\%s", name);
+    void* text = nullptr;
+    UINT length = 0;
+    return VerQueryValueA(info.data(), key, &text, &length) && text != nullptr
+               ? std::string(static_cast<const char*>(text))
+               : std::string();
+  };
+  check(value("ProductName") == "Tavrel32", "product name Tavrel32");
+  check(value("FileVersion") == TAVREL32_VERSION, "file version", value("FileVersion").c_str());
+  check(value("FileDescription").find("sunrise and sunset") != std::string::npos,
+        "a description");
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  check(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length) &&
+            fixed != nullptr && fixed->dwFileType == VFT_DLL,
+        "the fixed version block names a DLL");
+}
+
 struct ThreadJob {
   SyutubotuFn fn;
   const HostFpState* state;
@@ -271,6 +302,7 @@ int main(int argc, char** argv) {
   check(byName == byOrdinal, "ordinal 1 is SYUTUBOTU");
   check(GetProcAddress(module, "SYUTUBOTU@36") == nullptr, "no decorated name is exported");
   checkExportTable(module);
+  checkVersionResource(module);
   SyutubotuFn fn = reinterpret_cast<SyutubotuFn>(reinterpret_cast<void*>(byName));
 
 #if defined(__i386__)

@@ -1,0 +1,39 @@
+# What an installed Tavrel32 offers other builds, and the Linux packages that carry it:
+# find_package(Tavrel32 CONFIG) with the target Tavrel32::Tavrel32, a pkg-config file, and a
+# .deb and a .tar.gz made by CPack (scripts/package.sh).
+include(CMakePackageConfigHelpers)
+
+set(TAVREL32_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tavrel32)
+install(EXPORT Tavrel32Targets NAMESPACE Tavrel32:: DESTINATION ${TAVREL32_CMAKE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/Tavrel32Config.cmake.in
+                              ${PROJECT_BINARY_DIR}/Tavrel32Config.cmake
+                              INSTALL_DESTINATION ${TAVREL32_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/Tavrel32ConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/Tavrel32Config.cmake
+              ${PROJECT_BINARY_DIR}/Tavrel32ConfigVersion.cmake
+        DESTINATION ${TAVREL32_CMAKE_DIR})
+
+# The .pc file finds its prefix from its own place, so an unpacked tarball works where it lies.
+set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH TAVREL32_PC_TO_PREFIX /prefix/${pc_dir} /prefix)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tavrel32.pc.in ${PROJECT_BINARY_DIR}/tavrel32.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tavrel32.pc DESTINATION ${pc_dir})
+
+set(CPACK_PACKAGE_NAME tavrel32)
+set(CPACK_PACKAGE_VENDOR "Tavrel32")
+set(CPACK_PACKAGE_CONTACT "Tavrel32 developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Moon age, sunrise and sunset (UTC+9) for one day at one site: library and tool")
+set(CPACK_PACKAGE_DESCRIPTION
+    "libTavrel32 exports one C function, SYUTUBOTU, that gives the Moon's age and the times of\n sunrise and sunset for a day and a site, as clock times of UTC+9. With its header, a CMake\n package, a pkg-config file and the command-line almanac tavrel.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_PACKAGE_FILE_NAME Tavrel32-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+include(CPack)
