@@ -1,9 +1,12 @@
 // The tavrel command-line tool, run as a person or a script runs it.
 #include "tavrel32.h"
 
+#include "day_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -76,7 +79,7 @@ TEST(Tool, CsvMonthMatchesTheLibrary) {
     double age, rise, set;
     ASSERT_EQ(SYUTUBOTU(43983 + i, 139.6917, lat, &age, &rise, &set), 1);
     const auto& r = rows[i + 1];
-    ASSERT_EQ(r.size(), 11u);
+    ASSERT_EQ(r.size(), 12u);
     char date[16];
     std::snprintf(date, sizeof date, "2020-06-%02d", i + 1);
     EXPECT_EQ(r[0], date);
@@ -84,6 +87,7 @@ TEST(Tool, CsvMonthMatchesTheLibrary) {
     EXPECT_EQ(std::strtod(r[8].c_str(), nullptr), rise) << date;  // raw values, exactly
     EXPECT_EQ(std::strtod(r[9].c_str(), nullptr), set) << date;
     EXPECT_EQ(r[10], "1");
+    EXPECT_EQ(r[11], "") << "not polar";
   }
   EXPECT_EQ(rows[21][1], "Sun");  // 2020-06-21
   EXPECT_EQ(rows[21][5], "04:26");
@@ -91,25 +95,111 @@ TEST(Tool, CsvMonthMatchesTheLibrary) {
   EXPECT_EQ(rows[21][7], "14:34");
 }
 
-TEST(Tool, PolarNightShowsNoSunriseButTheMoonAge) {
-  const ToolRun table = runTool({"2020-12-20..2020-12-21", "--lat", "70"});
-  ASSERT_EQ(table.exitCode, 0) << table.err;
-  EXPECT_NE(table.out.find("2020-12-21  Mon    6.1     none     none"), std::string::npos)
-      << table.out;
-  EXPECT_NE(table.out.find("polar day or night"), std::string::npos);
-  const ToolRun json = runTool({"2020-12-21", "--lat", "70", "--json"});
-  EXPECT_NE(json.out.find("\"moonAge\": 6.1, \"sunrise\": null"), std::string::npos) << json.out;
+TEST(Tool, DaysWithoutSunriseOrSunsetSayWhetherTheSunStaysUpOrDown) {
+  struct Case {
+    const char* name;
+    std::string date;
+    double oleDay, lon, lat;
+    const char* polar;      // the CSV column
+    const char* words;      // in the table, in place of the times
+    const char* dayLength;  // in every format
+  };
+  const Case cases[] = {
+      {"TromsoMidsummer", "2020-06-21", 44003, 18.9553, 69.6492, "day", "polar day", "24:00"},
+      {"TromsoMidwinter", "2020-12-21", 44186, 18.9553, 69.6492, "night", "polar night", "00:00"},
+      {"SvalbardApril", "2020-04-25", 43946, 15.65, 78.22, "day", "polar day", "24:00"},
+      {"SvalbardNovember", "2020-11-15", 44150, 15.65, 78.22, "night", "polar night", "00:00"},
+      {"NorthPoleInJune", "2020-06-21", 44003, 10, 90, "day", "polar day", "24:00"},
+      {"SouthPoleInJune", "2020-06-21", 44003, 10, -90, "night", "polar night", "00:00"},
+      // The Sun rose, then the sunset search failed: the first day of Tromsø's polar day.
+      {"TromsoEdgeOfSeason", "2019-05-22", 43607, 18.9553, 69.6492, "day", "no sunset", ""},
+  };
+  for (const Case& c : cases) {
+    double age = Kept, rise = Kept, set = Kept;
+    ASSERT_EQ(SYUTUBOTU(c.oleDay, c.lon, c.lat, &age, &rise, &set), 0) << c.name;
+    const std::string lon = std::to_string(c.lon), lat = std::to_string(c.lat);
+    const ToolRun csv = runTool({c.date, "--lon", lon, "--lat", lat, "--csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const auto row = csvRows(csv.out).at(1);
+    ASSERT_EQ(row.size(), 12u) << c.name;
+    EXPECT_EQ(row[11], c.polar) << c.name;
+    EXPECT_EQ(std::strtod(row[4].c_str(), nullptr), age) << c.name;
+    EXPECT_EQ(row[7], c.dayLength) << c.name;
+    EXPECT_EQ(row[10], "0") << c.name;
+    const bool edge = std::string(c.words) == "no sunset";
+    if (edge) {
+      EXPECT_EQ(std::strtod(row[8].c_str(), nullptr), rise) << "the stored sunrise is shown";
+      EXPECT_EQ(row[5], "06:17") << c.name;
+    } else {
+      EXPECT_EQ(rise, Kept) << c.name;
+      EXPECT_EQ(row[5], "") << c.name;
+    }
+    EXPECT_EQ(row[6], "") << c.name;
+    const ToolRun table = runTool({c.date, "--lon", lon, "--lat", lat});
+    EXPECT_NE(table.out.find(c.words), std::string::npos) << c.name << "\n" << table.out;
+    const ToolRun json = runTool({c.date, "--lon", lon, "--lat", lat, "--json"});
+    EXPECT_NE(json.out.find(std::string("\"polar\": \"") + c.polar + "\""), std::string::npos)
+        << c.name << "\n" << json.out;
+  }
+  const ToolRun ordinary = runTool({"2020-06-21", "--json"});
+  EXPECT_NE(ordinary.out.find("\"polar\": null"), std::string::npos) << ordinary.out;
 }
 
-TEST(Tool, WesternSiteShowsTimesAbove24WithAFootnote) {
+TEST(Tool, WesternSiteMarksTimesOnTheNextDay) {
   const ToolRun run = runTool({"1900-02-12", "--lon", "0:07:39.4W", "--lat", "51.5072"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("26:04*"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("* outside 00:00-24:00"), std::string::npos);
-  EXPECT_NE(run.out.find("UTC+9"), std::string::npos);
+  EXPECT_NE(run.out.find("16:17        02:04 +1d"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("+1d, -1d: on the next or the previous day"), std::string::npos);
+  EXPECT_NE(run.out.find("All times UTC+09:00."), std::string::npos);
   const ToolRun csv = runTool({"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--csv"});
-  EXPECT_NE(csv.out.find(",26:04,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",02:04 +1d,"), std::string::npos) << csv.out;
   EXPECT_NE(csv.out.find(",26.04,"), std::string::npos) << csv.out;
+}
+
+TEST(Tool, UtcOffsetShowsEveryTimeOnThatClockAndKeepsTheRawValues) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* column;  // the CSV header's sunrise column
+    const char* sunrise;
+    const char* sunset;
+  };
+  const Case cases[] = {
+      // London in winter on its own clock, UTC+0.
+      {{"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--utc-offset", "0"},
+       "sunrise_utc0", "07:17", "17:04"},
+      {{"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--utc-offset=+00:00"},
+       "sunrise_utc0", "07:17", "17:04"},
+      // Tokyo seen from New York: the same instants fall on the day before.
+      {{"2020-06-21", "--lon", "139.6917", "--lat", "35.6895", "--utc-offset", "-05:00"},
+       "sunrise_utc-5", "14:26 -1d", "05:00"},
+      {{"2020-06-21", "--lon", "139.6917", "--lat", "35.6895", "--utc-offset", "+05:30"},
+       "sunrise_utc+05:30", "00:56", "15:30"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--csv");
+    const ToolRun csv = runTool(args);
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const auto rows = csvRows(csv.out);
+    EXPECT_EQ(rows.at(0).at(5), c.column);
+    EXPECT_EQ(rows.at(1).at(5), c.sunrise);
+    EXPECT_EQ(rows.at(1).at(6), c.sunset);
+    double age, rise, set;
+    SYUTUBOTU(std::string(c.args[0]) == "1900-02-12" ? 44 : 44003,
+              std::strtod(c.args[2].c_str(), nullptr), std::strtod(c.args[4].c_str(), nullptr),
+              &age, &rise, &set);
+    EXPECT_EQ(std::strtod(rows[1][8].c_str(), nullptr), rise) << "raw values stay the library's";
+    EXPECT_EQ(std::strtod(rows[1][9].c_str(), nullptr), set);
+  }
+  const ToolRun table = runTool(cases[0].args);
+  EXPECT_NE(table.out.find("All times UTC+00:00."), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("07:17        17:04"), std::string::npos) << table.out;
+  std::vector<std::string> jsonArgs = cases[2].args;
+  jsonArgs.push_back("--json");
+  const ToolRun json = runTool(jsonArgs);
+  EXPECT_NE(json.out.find("\"timeZone\": \"UTC-05:00\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"sunrise\": \"14:26 -1d\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"sunriseRaw\": 4.26"), std::string::npos) << json.out;
 }
 
 TEST(Tool, ZeroCoordinatesMeanGreenwichAndTheEquatorNotTheDefaultSite) {
@@ -149,6 +239,10 @@ TEST(Tool, BadArgumentsExitWith2AndNameTheArgument) {
       {{"--lat", "35:59:50.9E"}, "bad latitude '35:59:50.9E'"},
       {{"--lat"}, "option '--lat' needs a value"},
       {{"2020", "2021"}, "unexpected argument '2021'"},
+      {{"--utc-offset", "+15:00"}, "bad UTC offset '+15:00'"},
+      {{"--utc-offset", "9"}, "bad UTC offset '9'"},
+      {{"--utc-offset", "+09:60"}, "bad UTC offset '+09:60'"},
+      {{"--utc-offset"}, "option '--utc-offset' needs a value"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.args);
@@ -157,6 +251,81 @@ TEST(Tool, BadArgumentsExitWith2AndNameTheArgument) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
     EXPECT_TRUE(run.out.empty());
+  }
+}
+
+// The value of attribute `name` in an SVG element's text, or "".
+std::string attribute(const std::string& element, const std::string& name) {
+  const std::size_t at = element.find(" " + name + "=\"");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + name.size() + 3;
+  return element.substr(start, element.find('"', start) - start);
+}
+
+// Every element of the SVG that starts with `open` (such as "<circle class=\"sunrise\"").
+std::vector<std::string> elements(const std::string& svg, const std::string& open) {
+  std::vector<std::string> found;
+  for (std::size_t at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1)) {
+    found.push_back(svg.substr(at, svg.find('>', at) - at));
+  }
+  return found;
+}
+
+TEST(Tool, SvgChartPlotsExactlyTheLibrarysTimes) {
+  struct Case { const char* name; double lon, lat; int offset; const char* offsetText; };
+  const Case cases[] = {
+      {"Tokyo", 139.6917, 35.6895, 540, "+09:00"},
+      {"Tromso", 18.9553, 69.6492, 60, "+01:00"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runTool({"2020", "--lon", std::to_string(c.lon), "--lat",
+                                 std::to_string(c.lat), "--utc-offset", c.offsetText, "--svg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string& svg = run.out;
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find(std::string("times UTC") + c.offsetText), std::string::npos) << c.name;
+    const auto plot = elements(svg, "<g class=\"plot\"");
+    ASSERT_EQ(plot.size(), 1u);
+    const double y0 = std::strtod(attribute(plot[0], "data-y0").c_str(), nullptr);
+    const double y24 = std::strtod(attribute(plot[0], "data-y24").c_str(), nullptr);
+    int points = 0, storedTimes = 0;
+    for (const char* kind : {"sunrise", "sunset"}) {
+      for (const std::string& e : elements(svg, std::string("<circle class=\"") + kind + "\"")) {
+        const std::string date = attribute(e, "data-date");
+        const int month = std::atoi(date.substr(5, 2).c_str()), day = std::atoi(date.substr(8).c_str());
+        // OLE day of a 2020 date, counted here without the tool's calendar.
+        static const int before[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+        const double ole = 43831 + before[month - 1] + day - 1;
+        double age = Kept, rise = Kept, set = Kept;
+        SYUTUBOTU(ole, c.lon, c.lat, &age, &rise, &set);
+        const double want = std::string(kind) == "sunrise" ? rise : set;
+        EXPECT_EQ(std::strtod(attribute(e, "data-raw").c_str(), nullptr), want)
+            << c.name << " " << kind << " " << date;
+        // Its height is that clock time at the offset, on the plot's scale.
+        const double hours = std::trunc(want);
+        long minutes = static_cast<long>(hours) * 60 + std::lround((want - hours) * 100) - 540 +
+                       c.offset;
+        minutes = ((minutes % 1440) + 1440) % 1440;
+        const double y = y0 - minutes / 1440.0 * (y0 - y24);
+        EXPECT_NEAR(std::strtod(attribute(e, "cy").c_str(), nullptr), y, 0.006)
+            << c.name << " " << kind << " " << date;
+        ++points;
+      }
+    }
+    for (double ole = 43831; ole <= 44196; ++ole) {
+      double age = Kept, rise = Kept, set = Kept;
+      const int result = SYUTUBOTU(ole, c.lon, c.lat, &age, &rise, &set);
+      storedTimes += result == 1 ? 2 : (rise != Kept && set == Kept ? 1 : 0);
+    }
+    EXPECT_EQ(points, storedTimes) << c.name << ": one point for each time the library gave";
+    const auto newMoons = elements(svg, "<circle class=\"new-moon\"");
+    EXPECT_GE(newMoons.size(), 12u) << c.name;
+    EXPECT_LE(newMoons.size(), 13u) << c.name;
+    EXPECT_GE(elements(svg, "<circle class=\"full-moon\"").size(), 12u) << c.name;
+    const bool polar = std::string(c.name) == "Tromso";
+    EXPECT_EQ(elements(svg, "<rect class=\"polar-day\"").empty(), !polar) << c.name;
+    EXPECT_EQ(elements(svg, "<rect class=\"polar-night\"").empty(), !polar) << c.name;
   }
 }
 

@@ -142,9 +142,36 @@ bool parseDateSpan(const std::string& text, long& first, long& last, std::string
   return true;
 }
 
+bool parseUtcOffset(const std::string& text, int& minutes) {
+  if (text == "Z" || text == "z" || text == "0") {
+    minutes = 0;
+    return true;
+  }
+  if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return false;
+  const int sign = text[0] == '-' ? -1 : 1;
+  const std::string body = text.substr(1);
+  const std::size_t colon = body.find(':');
+  std::string hh = body, mm = "0";
+  if (colon != std::string::npos) {
+    hh = body.substr(0, colon);
+    mm = body.substr(colon + 1);
+    if (mm.size() != 2) return false;
+  } else if (body.size() == 4) {
+    hh = body.substr(0, 2);
+    mm = body.substr(2);
+  }
+  long h, m;
+  if (hh.empty() || hh.size() > 2 || !parseUnsigned(hh, 14, h) || !parseUnsigned(mm, 59, m)) {
+    return false;
+  }
+  if (h * 60 + m > 14 * 60) return false;
+  minutes = sign * static_cast<int>(h * 60 + m);
+  return true;
+}
+
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,
                     std::string& error) {
-  out = Request{today, today, {0, 0, true}, Format::Table, false, false};
+  out = Request{today, today, {0, 0, true}, Format::Table, LibraryUtcOffsetMinutes, false, false};
   bool haveLon = false, haveLat = false, haveDays = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -153,13 +180,14 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     if (isOption && arg.find('=') != std::string::npos) {
       value = arg.substr(arg.find('=') + 1);
       arg = arg.substr(0, arg.find('='));
-      if (arg != "--lon" && arg != "--lat") {
+      if (arg != "--lon" && arg != "--lat" && arg != "--utc-offset") {
         error = "option '" + arg + "' takes no value";
         return false;
       }
-    } else if (arg == "--lon" || arg == "--lat") {
+    } else if (arg == "--lon" || arg == "--lat" || arg == "--utc-offset") {
       if (i + 1 >= argc) {
-        error = "option '" + arg + "' needs a value in degrees";
+        error = "option '" + arg + "' needs a value" +
+                (arg == "--utc-offset" ? std::string(" such as +09:00") : " in degrees");
         return false;
       }
       value = argv[++i];
@@ -173,6 +201,13 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
       out.format = Format::Csv;
     } else if (arg == "--json") {
       out.format = Format::Json;
+    } else if (arg == "--svg") {
+      out.format = Format::Svg;
+    } else if (arg == "--utc-offset") {
+      if (!parseUtcOffset(value, out.utcOffsetMinutes)) {
+        error = "bad UTC offset '" + value + "': expected +HH:MM or -HH:MM, -14:00 to +14:00";
+        return false;
+      }
     } else if (arg == "--lon") {
       if (!parseSiteCoordinate(value, "longitude", 180, 'E', 'W', out.site.longitude, error)) {
         return false;

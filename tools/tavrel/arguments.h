@@ -5,7 +5,7 @@
 
 namespace tavrel_cli {
 
-enum class Format { Table, Csv, Json };
+enum class Format { Table, Csv, Json, Svg };
 
 struct Site {
   double longitude;  // degrees, east positive, [-180, 180]
@@ -18,9 +18,16 @@ struct Request {
   long lastDay;
   Site site;
   Format format;
+  int utcOffsetMinutes;  // the clock every time is shown on; the library's own is UTC+9 (540)
   bool help;
   bool version;
 };
+
+// The library's clock, UTC+9, in minutes east of UTC.
+constexpr int LibraryUtcOffsetMinutes = 9 * 60;
+
+// A UTC offset: Z, 0, +9, -5, +09:00, -03:30, +0545; from -14:00 to +14:00.
+bool parseUtcOffset(const std::string& text, int& minutes);
 
 // Parses argv; on a bad argument returns false with one line for stderr in `error`.
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,

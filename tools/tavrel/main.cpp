@@ -11,10 +11,10 @@ namespace {
 constexpr int ExitUsage = 2;
 
 const char* const Usage =
-    "Usage: tavrel [DAYS] [--lon DEG] [--lat DEG] [--csv | --json]\n"
+    "Usage: tavrel [DAYS] [--lon DEG] [--lat DEG] [--utc-offset +HH:MM] [--csv | --json | --svg]\n"
     "\n"
-    "The Moon's age and the times of sunrise and sunset, as clock times of UTC+9 whatever the\n"
-    "site.\n"
+    "The Moon's age and the times of sunrise and sunset. The library gives them as clock times of\n"
+    "UTC+9 for the day asked for (UTC+9), whatever the site.\n"
     "\n"
     "DAYS      2020-06-21 (one day), 2020-06 (a month), 2020 (a year), or a range FROM..TO of\n"
     "          any of these (2020-06-01..2020-08-31); dates from 0001-01-01 to 9999-12-31.\n"
@@ -28,12 +28,19 @@ const char* const Usage =
     "          library reads 0 as \"use the default site\", so tavrel passes the nearest value\n"
     "          it takes as a real coordinate instead (longitude 5e-324, latitude 1.43e-322\n"
     "          degrees); the difference in the times is far below a minute.\n"
+    "--utc-offset +HH:MM\n"
+    "          show every time on the clock of that offset (default +09:00, the library's):\n"
+    "          --utc-offset 0 for London in winter, -05:00 for New York. The days stay the\n"
+    "          library's; a time on another date at that offset is marked +1d or -1d.\n"
     "--csv     comma-separated values, with the library's raw encoded times.\n"
     "--json    JSON, with the library's raw encoded times.\n"
+    "--svg     an SVG chart of the days: daylight between sunrise and sunset, polar days and\n"
+    "          nights shaded, new and full Moons marked.\n"
     "--help    this text;  --version  the version.\n"
     "\n"
-    "Times outside 00:00-24:00 are shown as the library gives them (26:04 is 02:04 on the next\n"
-    "day, UTC+9). A day without sunrise or sunset (polar day or night) shows \"none\".\n"
+    "A day without sunrise and sunset shows \"polar day\" (the Sun stays up, day length 24:00)\n"
+    "or \"polar night\" (it stays down, 00:00); at the edge of the season the Sun may rise and\n"
+    "then not set (\"no sunset\").\n"
     "Exit status: 0, or 2 for a bad argument.\n";
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "tavrel/report.h"
 
 #include "tavrel/civil_date.h"
-
-#include "export/day.h"
+#include "tavrel/svg_chart.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,14 +14,7 @@ namespace {
 
 const char* const WeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-constexpr int MinutesPerDay = 24 * 60;
-
-std::string dateText(long oleDay) {
-  const CivilDate d = civilDateOf(oleDay);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return buf;
-}
+constexpr long MinutesPerDay = 24 * 60;
 
 // A ClockTime as signed minutes: hours and minutes carry the same sign.
 long clockMinutes(double clockTime) {
@@ -30,18 +22,15 @@ long clockMinutes(double clockTime) {
   return static_cast<long>(hours) * 60 + std::lround((clockTime - hours) * 100);
 }
 
-bool outsideDay(double clockTime) { return clockTime < 0 || clockTime > 24; }
-
-// HH:MM, with a minus sign for negative times.
+// HH:MM of minutes 0 to 1440.
 std::string hhmm(long minutes) {
   char buf[24];
-  const long a = std::labs(minutes);
-  std::snprintf(buf, sizeof buf, "%s%02ld:%02ld", minutes < 0 ? "-" : "", a / 60, a % 60);
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60, minutes % 60);
   return buf;
 }
 
-// Sunset minus sunrise, brought into one day: a sunset past midnight UTC+9 for a western site
-// comes out earlier on the clock than its sunrise.
+// Sunset minus sunrise in minutes. The two are on one clock, with their dates: a sunset past
+// the clock's midnight counts on the next day.
 long dayLengthMinutes(const DayRow& row) {
   long length = clockMinutes(row.sunset) - clockMinutes(row.sunrise);
   length %= MinutesPerDay;
@@ -75,6 +64,119 @@ std::string sexagesimal(double degrees, char positive, char negative) {
   return buf;
 }
 
+const char* polarWord(Polar p) {
+  return p == Polar::Day ? "day" : p == Polar::Night ? "night" : "";
+}
+
+// What every text format shows of one day; empty where the library gave nothing.
+struct RowText {
+  std::string date, moon, sunrise, sunset, dayLength;
+  const char* weekday;
+};
+
+RowText rowText(const DayRow& row, int offset) {
+  RowText t{dateText(row.oleDay), row.haveMoonAge ? moonText(row) : "", "", "", "",
+            WeekdayNames[weekdayOf(row.oleDay)]};
+  if (row.haveSunrise) t.sunrise = localTimeText(localTime(row.sunrise, offset));
+  if (row.haveSunset) t.sunset = localTimeText(localTime(row.sunset, offset));
+  if (row.result == 1) {
+    t.dayLength = hhmm(dayLengthMinutes(row));
+  } else if (row.polar != Polar::None && !row.haveSunrise) {
+    t.dayLength = row.polar == Polar::Day ? "24:00" : "00:00";
+  }
+  return t;
+}
+
+bool printTable(TextWriter& out, const Request& r) {
+  const std::string zone = "UTC" + utcOffsetText(r.utcOffsetMinutes);
+  out.printf("Site %s. All times %s.\n", siteText(r.site).c_str(), zone.c_str());
+  out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s\n", "Date", "Day", "Moon", "Sunrise", "Sunset",
+             "Day length");
+  bool anyShift = false, anyNone = false, anyEdge = false;
+  for (long day = r.firstDay; day <= r.lastDay; ++day) {
+    const DayRow row = computeRow(day, r.site);
+    const RowText t = rowText(row, r.utcOffsetMinutes);
+    anyShift = anyShift || t.sunrise.size() > 5 || t.sunset.size() > 5;
+    std::string rise = t.sunrise, set = t.sunset, length = t.dayLength;
+    if (row.result != 1 && !row.haveSunrise) {
+      // The words take the place of both times.
+      rise = row.polar == Polar::Day ? "polar day" : row.polar == Polar::Night ? "polar night"
+                                                                              : "none";
+      set = "";
+      anyNone = anyNone || row.polar == Polar::None;
+    } else if (row.result != 1) {
+      set = "no sunset";  // it rose, then the sunset search failed: the edge of the season
+      anyEdge = true;
+    }
+    if (length.empty()) length = "-";
+    out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s\n", t.date.c_str(), t.weekday, t.moon.c_str(),
+               rise.c_str(), set.c_str(), length.c_str());
+  }
+  if (anyShift) {
+    out.printf("+1d, -1d: on the next or the previous day (the library's times are UTC+9 clock "
+               "times of the day asked for).\n");
+  }
+  if (anyEdge) {
+    out.printf("no sunset: the Sun rose, then stayed up or down past the day (the edge of a "
+               "polar season).\n");
+  }
+  if (anyNone) out.printf("none: no sunrise or sunset that day.\n");
+  return out.flush();
+}
+
+bool printCsv(TextWriter& out, const Request& r) {
+  // The column names carry the clock: sunrise_utc9 is the library's own.
+  const std::string zone = r.utcOffsetMinutes % 60 == 0 ? std::to_string(r.utcOffsetMinutes / 60)
+                                                        : utcOffsetText(r.utcOffsetMinutes);
+  out.printf("date,weekday,longitude,latitude,moon_age,sunrise_utc%s,sunset_utc%s,"
+             "day_length,sunrise_raw,sunset_raw,result,polar\n",
+             zone.c_str(), zone.c_str());
+  const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
+  for (long day = r.firstDay; day <= r.lastDay; ++day) {
+    const DayRow row = computeRow(day, r.site);
+    const RowText t = rowText(row, r.utcOffsetMinutes);
+    out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s\n", t.date.c_str(), t.weekday, lon.c_str(),
+               lat.c_str(), t.moon.c_str(), t.sunrise.c_str(), t.sunset.c_str(),
+               t.dayLength.c_str(), row.haveSunrise ? rawNumber(row.sunrise).c_str() : "",
+               row.haveSunset ? rawNumber(row.sunset).c_str() : "", row.result,
+               polarWord(row.polar));
+  }
+  return out.flush();
+}
+
+std::string jsonString(const std::string& s) { return s.empty() ? "null" : "\"" + s + "\""; }
+
+bool printJson(TextWriter& out, const Request& r) {
+  out.printf("{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
+             "\"timeZone\": \"UTC%s\", \"days\": [",
+             rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
+             r.site.isDefault ? "true" : "false", utcOffsetText(r.utcOffsetMinutes).c_str());
+  for (long day = r.firstDay; day <= r.lastDay; ++day) {
+    const DayRow row = computeRow(day, r.site);
+    const RowText t = rowText(row, r.utcOffsetMinutes);
+    out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"moonAge\": %s, "
+               "\"sunrise\": %s, \"sunset\": %s, \"dayLength\": %s, \"sunriseRaw\": %s, "
+               "\"sunsetRaw\": %s, \"result\": %d, \"polar\": %s}",
+               day == r.firstDay ? "" : ",", t.date.c_str(), t.weekday,
+               row.haveMoonAge ? t.moon.c_str() : "null", jsonString(t.sunrise).c_str(),
+               jsonString(t.sunset).c_str(), jsonString(t.dayLength).c_str(),
+               row.haveSunrise ? rawNumber(row.sunrise).c_str() : "null",
+               row.haveSunset ? rawNumber(row.sunset).c_str() : "null", row.result,
+               jsonString(polarWord(row.polar)).c_str());
+  }
+  out.printf("\n]}\n");
+  return out.flush();
+}
+
+}  // namespace
+
+std::string dateText(long oleDay) {
+  const CivilDate d = civilDateOf(oleDay);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return buf;
+}
+
 std::string siteText(const Site& site) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "%s %s (%.6f, %.6f%s)",
@@ -84,96 +186,26 @@ std::string siteText(const Site& site) {
   return buf;
 }
 
-// What every format shows of one day; the times are empty when the library returned 0.
-struct RowText {
-  std::string date, moon, sunrise, sunset, dayLength;
-  const char* weekday;
-};
-
-RowText rowText(const DayRow& row) {
-  RowText t{dateText(row.oleDay), row.haveMoonAge ? moonText(row) : "", "", "", "",
-            WeekdayNames[weekdayOf(row.oleDay)]};
-  if (row.result == 1) {
-    t.sunrise = hhmm(clockMinutes(row.sunrise));
-    t.sunset = hhmm(clockMinutes(row.sunset));
-    t.dayLength = hhmm(dayLengthMinutes(row));
-  }
-  return t;
+std::string utcOffsetText(int minutes) {
+  char buf[16];
+  const int a = std::abs(minutes);
+  std::snprintf(buf, sizeof buf, "%c%02d:%02d", minutes < 0 ? '-' : '+', a / 60, a % 60);
+  return buf;
 }
 
-bool printTable(TextWriter& out, const Request& r) {
-  out.printf("Site %s. All times UTC+9.\n", siteText(r.site).c_str());
-  out.printf("%-10s  %-3s  %5s  %7s  %7s  %10s\n", "Date", "Day", "Moon", "Sunrise",
-               "Sunset", "Day length");
-  bool anyOutside = false, anyNone = false;
-  for (long day = r.firstDay; day <= r.lastDay; ++day) {
-    const DayRow row = computeRow(day, r.site);
-    const RowText t = rowText(row);
-    if (row.result == 1) {
-      const bool riseOut = outsideDay(row.sunrise), setOut = outsideDay(row.sunset);
-      anyOutside = anyOutside || riseOut || setOut;
-      out.printf("%-10s  %-3s  %5s  %6s%c  %6s%c  %10s\n", t.date.c_str(), t.weekday,
-                   t.moon.c_str(), t.sunrise.c_str(), riseOut ? '*' : ' ', t.sunset.c_str(),
-                   setOut ? '*' : ' ', t.dayLength.c_str());
-    } else {
-      anyNone = true;
-      out.printf("%-10s  %-3s  %5s  %7s  %7s  %10s\n", t.date.c_str(), t.weekday,
-                   t.moon.c_str(), "none", "none", "-");
-    }
-  }
-  if (anyOutside) {
-    out.printf(
-                 "* outside 00:00-24:00, as the library gives it: 26:04 is 02:04 on the next "
-                 "day and -05:28 is 18:32 on the day before (UTC+9).\n");
-  }
-  if (anyNone) out.printf("none: no sunrise or sunset that day (polar day or night).\n");
-  return out.flush();
+LocalTime localTime(double clockTime, int utcOffsetMinutes) {
+  const long m = clockMinutes(clockTime) - LibraryUtcOffsetMinutes + utcOffsetMinutes;
+  // floor division: -30 minutes is 23:30 on the day before
+  long shift = m / MinutesPerDay;
+  if (m % MinutesPerDay < 0) --shift;
+  return {m - shift * MinutesPerDay, static_cast<int>(shift)};
 }
 
-bool printCsv(TextWriter& out, const Request& r) {
-  out.printf("date,weekday,longitude,latitude,moon_age,sunrise_utc9,sunset_utc9,"
-                    "day_length,sunrise_raw,sunset_raw,result\n");
-  const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
-  for (long day = r.firstDay; day <= r.lastDay; ++day) {
-    const DayRow row = computeRow(day, r.site);
-    const RowText t = rowText(row);
-    out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", t.date.c_str(), t.weekday,
-                 lon.c_str(), lat.c_str(), t.moon.c_str(), t.sunrise.c_str(), t.sunset.c_str(),
-                 t.dayLength.c_str(), row.result == 1 ? rawNumber(row.sunrise).c_str() : "",
-                 row.result == 1 ? rawNumber(row.sunset).c_str() : "", row.result);
-  }
-  return out.flush();
+std::string localTimeText(const LocalTime& t) {
+  std::string s = hhmm(t.minutes);
+  if (t.dayShift != 0) s += (t.dayShift > 0 ? " +" : " ") + std::to_string(t.dayShift) + "d";
+  return s;
 }
-
-bool printJson(TextWriter& out, const Request& r) {
-  out.printf(
-               "{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
-               "\"timeZone\": \"UTC+9\", \"days\": [",
-               rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
-               r.site.isDefault ? "true" : "false");
-  for (long day = r.firstDay; day <= r.lastDay; ++day) {
-    const DayRow row = computeRow(day, r.site);
-    const RowText t = rowText(row);
-    out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"moonAge\": %s, ",
-                 day == r.firstDay ? "" : ",", t.date.c_str(), t.weekday,
-                 row.haveMoonAge ? t.moon.c_str() : "null");
-    if (row.result == 1) {
-      out.printf(
-                   "\"sunrise\": \"%s\", \"sunset\": \"%s\", \"dayLength\": \"%s\", "
-                   "\"sunriseRaw\": %s, \"sunsetRaw\": %s, \"result\": 1}",
-                   t.sunrise.c_str(), t.sunset.c_str(), t.dayLength.c_str(),
-                   rawNumber(row.sunrise).c_str(), rawNumber(row.sunset).c_str());
-    } else {
-      out.printf(
-                   "\"sunrise\": null, \"sunset\": null, \"dayLength\": null, "
-                   "\"sunriseRaw\": null, \"sunsetRaw\": null, \"result\": 0}");
-    }
-  }
-  out.printf("\n]}\n");
-  return out.flush();
-}
-
-}  // namespace
 
 double libraryLongitude(double longitude) {
   return longitude == 0 ? std::numeric_limits<double>::denorm_min() : longitude;
@@ -183,11 +215,21 @@ double libraryLatitude(double latitude) { return latitude == 0 ? SmallestLatitud
 
 DayRow computeRow(long oleDay, const Site& site) {
   const double unset = std::numeric_limits<double>::quiet_NaN();
-  DayRow row{oleDay, 0, false, unset, unset, unset, {}};
+  DayRow row{oleDay, 0, false, unset, unset, unset, {}, false, false, Polar::None};
   row.result = tavrel::traceDay(static_cast<double>(oleDay), libraryLongitude(site.longitude),
                                 libraryLatitude(site.latitude), &row.moonAge, &row.sunrise,
                                 &row.sunset, row.trace);
   row.haveMoonAge = !std::isnan(row.moonAge);
+  const tavrel::EventTrace& rise = row.trace.sunrise;
+  const tavrel::EventTrace& set = row.trace.sunset;
+  row.haveSunrise = row.result == 1 || (rise.passes > 0 && !rise.faulted && set.faulted);
+  row.haveSunset = row.result == 1;
+  // The failed search's last hour-angle cosine: below -1 the Sun stays up, above 1 down.
+  const tavrel::EventTrace& failed = rise.faulted ? rise : set;
+  if (row.result == 0 && failed.faulted) {
+    if (failed.cH < -1) row.polar = Polar::Day;
+    if (failed.cH > 1) row.polar = Polar::Night;
+  }
   return row;
 }
 
@@ -195,6 +237,7 @@ bool printReport(TextWriter& out, const Request& request) {
   switch (request.format) {
     case Format::Csv: return printCsv(out, request);
     case Format::Json: return printJson(out, request);
+    case Format::Svg: return printSvgChart(out, request);
     case Format::Table: break;
   }
   return printTable(out, request);

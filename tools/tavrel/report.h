@@ -1,4 +1,4 @@
-// One day's results from the library, and the table, CSV and JSON that show them.
+// One day's results from the library, and the table, CSV, JSON and SVG that show them.
 #pragma once
 
 #include "tavrel/arguments.h"
@@ -6,6 +6,7 @@
 
 #include "export/day.h"
 
+#include <string>
 
 namespace tavrel_cli {
 
@@ -21,6 +22,10 @@ double libraryLatitude(double latitude);
 // Smallest latitude in degrees whose radians are not 0 as a double.
 constexpr double SmallestLatitude = 1.43e-322;
 
+// Why a day has no sunrise or sunset: the Sun stays above the horizon (polar day) or below it
+// (polar night), as the library's own search found when it failed.
+enum class Polar { None, Day, Night };
+
 struct DayRow {
   long oleDay;
   int result;        // the library's: 1, or 0 when there is no sunrise or sunset
@@ -29,9 +34,31 @@ struct DayRow {
   double sunrise;  // ClockTime, hours + minutes/100, meaningful when result is 1
   double sunset;
   tavrel::DayTrace trace;  // how the library's two searches ended
+  bool haveSunrise;        // a final sunrise: the call succeeded, or only its sunset failed
+  bool haveSunset;
+  Polar polar;             // for a day the library failed on, which way the Sun stayed
 };
 
 DayRow computeRow(long oleDay, const Site& site);
+
+// A clock time of the library (UTC+9, on the day asked for) on the clock of another UTC offset:
+// minutes after that clock's midnight, 0..1439, and the shift of the date (+1: the next day).
+struct LocalTime {
+  long minutes;
+  int dayShift;
+};
+LocalTime localTime(double clockTime, int utcOffsetMinutes);
+
+// "HH:MM", with " +1d" or " -1d" when the time falls on another date.
+std::string localTimeText(const LocalTime& t);
+
+// "+09:00".
+std::string utcOffsetText(int minutes);
+
+// 139°33'25.8"E 35°59'50.9"N (139.557167, 35.997472)
+std::string siteText(const Site& site);
+
+std::string dateText(long oleDay);
 
 // Prints every day of the request; returns false if writing failed.
 bool printReport(TextWriter& out, const Request& request);

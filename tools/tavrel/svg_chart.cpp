@@ -1,0 +1,235 @@
+#include "tavrel/svg_chart.h"
+
+#include "tavrel/civil_date.h"
+#include "tavrel/report.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tavrel_cli {
+namespace {
+
+// Page and plot area, pixels.
+constexpr double Width = 1200;
+constexpr double Height = 720;
+constexpr double PlotLeft = 80;
+constexpr double PlotRight = Width - 30;
+constexpr double PlotTop = 110;
+constexpr double PlotBottom = Height - 70;
+constexpr double MinutesPerDay = 24 * 60;
+
+// Colours a wall chart can be read by: night dark blue, daylight pale yellow, sunrise orange,
+// sunset red-brown.
+const char* const NightColour = "#1f2d4d";
+const char* const DayColour = "#fff3c4";
+const char* const PolarDayColour = "#ffe27a";
+const char* const PolarNightColour = "#0c1424";
+const char* const RiseColour = "#e8871e";
+const char* const SetColour = "#a8322d";
+
+const char* const MonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string xmlEscaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+struct Scale {
+  long firstDay;
+  double dayWidth;
+  double x(long day) const { return PlotLeft + static_cast<double>(day - firstDay) * dayWidth; }
+  // 00:00 at the bottom, 24:00 at the top.
+  static double y(double minutes) {
+    return PlotBottom - minutes / MinutesPerDay * (PlotBottom - PlotTop);
+  }
+};
+
+// A stretch of one day's column between two clock minutes (0..1440).
+void band(TextWriter& out, const Scale& s, long day, double from, double to, const char* kind,
+          const char* fill) {
+  if (to <= from) return;
+  out.printf("<rect class=\"%s\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" "
+             "fill=\"%s\" shape-rendering=\"crispEdges\"/>\n",
+             kind, number(s.x(day)).c_str(), number(Scale::y(to)).c_str(),
+             number(s.dayWidth + 0.02).c_str(), number(Scale::y(from) - Scale::y(to)).c_str(),
+             fill);
+}
+
+// Daylight from sunrise to sunset, both on the chart's clock with their dates; a span that
+// crosses the clock's midnight is drawn in two parts.
+void daylight(TextWriter& out, const Scale& s, long day, const LocalTime& rise,
+              const LocalTime& set) {
+  const double start = static_cast<double>(rise.minutes);
+  double length = static_cast<double>(set.minutes) - start +
+                  static_cast<double>(set.dayShift - rise.dayShift) * MinutesPerDay;
+  if (length < 0) length += MinutesPerDay;  // a western site's sunset on the next UTC+9 day
+  if (length > MinutesPerDay) length = MinutesPerDay;
+  const double end = start + length;
+  band(out, s, day, start, end < MinutesPerDay ? end : MinutesPerDay, "daylight", DayColour);
+  if (end > MinutesPerDay) band(out, s, day, 0, end - MinutesPerDay, "daylight", DayColour);
+}
+
+void point(TextWriter& out, const Scale& s, const DayRow& row, bool sunrise, int offset) {
+  const double clock = sunrise ? row.sunrise : row.sunset;
+  const LocalTime t = localTime(clock, offset);
+  char raw[32];
+  std::snprintf(raw, sizeof raw, "%.17g", clock);
+  out.printf("<circle class=\"%s\" data-date=\"%s\" data-raw=\"%s\" cx=\"%s\" cy=\"%s\" r=\"%s\" "
+             "fill=\"%s\"><title>%s %s %s</title></circle>\n",
+             sunrise ? "sunrise" : "sunset", dateText(row.oleDay).c_str(), raw,
+             number(s.x(row.oleDay) + s.dayWidth / 2).c_str(),
+             number(Scale::y(static_cast<double>(t.minutes))).c_str(),
+             number(s.dayWidth < 3 ? 1.6 : 2.4).c_str(), sunrise ? RiseColour : SetColour,
+             dateText(row.oleDay).c_str(), sunrise ? "sunrise" : "sunset",
+             localTimeText(t).c_str());
+}
+
+void axes(TextWriter& out, const Scale& s, const Request& r) {
+  const std::string zone = "UTC" + utcOffsetText(r.utcOffsetMinutes);
+  for (int h = 0; h <= 24; h += 2) {
+    const double y = Scale::y(h * 60.0);
+    out.printf("<line x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\" stroke=\"#ffffff\" "
+               "stroke-opacity=\"0.25\" stroke-width=\"1\"/>\n",
+               number(PlotLeft).c_str(), number(y).c_str(), number(PlotRight).c_str(),
+               number(y).c_str());
+    out.printf("<text x=\"%s\" y=\"%s\" text-anchor=\"end\" class=\"tick\">%02d:00</text>\n",
+               number(PlotLeft - 8).c_str(), number(y + 4).c_str(), h);
+  }
+  out.printf("<text transform=\"translate(22 %s) rotate(-90)\" text-anchor=\"middle\" "
+             "class=\"label\">Time of day (%s)</text>\n",
+             number((PlotTop + PlotBottom) / 2).c_str(), zone.c_str());
+  // Date ticks: each day for short spans, the first of each month otherwise.
+  const long span = r.lastDay - r.firstDay + 1;
+  for (long day = r.firstDay; day <= r.lastDay; ++day) {
+    const CivilDate d = civilDateOf(day);
+    const bool tick = span <= 31 ? true : span <= 800 ? d.day == 1 : d.day == 1 && d.month == 1;
+    if (!tick) continue;
+    const double x = s.x(day);
+    out.printf("<line x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\" stroke=\"#ffffff\" "
+               "stroke-opacity=\"0.25\" stroke-width=\"1\"/>\n",
+               number(x).c_str(), number(PlotTop).c_str(), number(x).c_str(),
+               number(PlotBottom + 6).c_str());
+    char label[24];
+    if (span <= 31) {
+      std::snprintf(label, sizeof label, "%d", d.day);
+    } else if (span <= 800) {
+      std::snprintf(label, sizeof label, d.month == 1 || day == r.firstDay ? "%s %d" : "%s",
+                    MonthNames[d.month - 1], d.year);
+    } else {
+      std::snprintf(label, sizeof label, "%d", d.year);
+    }
+    out.printf("<text x=\"%s\" y=\"%s\" class=\"tick\">%s</text>\n", number(x + 3).c_str(),
+               number(PlotBottom + 20).c_str(), label);
+  }
+  out.printf("<text x=\"%s\" y=\"%s\" text-anchor=\"middle\" class=\"label\">Date</text>\n",
+             number((PlotLeft + PlotRight) / 2).c_str(), number(Height - 22).c_str());
+}
+
+void legend(TextWriter& out) {
+  struct Item { const char* fill; const char* stroke; const char* text; bool disc; };
+  const Item items[] = {
+      {DayColour, "#999999", "daylight", false},      {RiseColour, "none", "sunrise", true},
+      {SetColour, "none", "sunset", true},            {PolarDayColour, "#999999", "polar day", false},
+      {PolarNightColour, "#999999", "polar night", false}, {"#222222", "none", "new Moon", true},
+      {"#ffffff", "#222222", "full Moon", true},
+  };
+  double x = PlotLeft;
+  for (const Item& it : items) {
+    if (it.disc) {
+      out.printf("<circle cx=\"%s\" cy=\"76\" r=\"5\" fill=\"%s\" stroke=\"%s\"/>\n",
+                 number(x + 6).c_str(), it.fill, it.stroke);
+    } else {
+      out.printf("<rect x=\"%s\" y=\"70\" width=\"14\" height=\"12\" fill=\"%s\" stroke=\"%s\"/>\n",
+                 number(x).c_str(), it.fill, it.stroke);
+    }
+    out.printf("<text x=\"%s\" y=\"80\" class=\"tick\">%s</text>\n", number(x + 20).c_str(),
+               it.text);
+    x += 34 + 7.5 * static_cast<double>(std::string(it.text).size());
+  }
+}
+
+}  // namespace
+
+bool printSvgChart(TextWriter& out, const Request& r) {
+  const long days = r.lastDay - r.firstDay + 1;
+  const Scale s{r.firstDay, (PlotRight - PlotLeft) / static_cast<double>(days)};
+  const std::string zone = "UTC" + utcOffsetText(r.utcOffsetMinutes);
+  const std::string span = days == 1 ? dateText(r.firstDay)
+                                     : dateText(r.firstDay) + " to " + dateText(r.lastDay);
+  out.printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" "
+             "viewBox=\"0 0 %g %g\">\n"
+             "<style>text { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; "
+             "fill: #222222; } .tick { font-size: 12px; } .label { font-size: 14px; } "
+             ".title { font-size: 20px; font-weight: bold; }</style>\n"
+             "<rect width=\"100%%\" height=\"100%%\" fill=\"#ffffff\"/>\n",
+             Width, Height, Width, Height);
+  out.printf("<text x=\"%s\" y=\"34\" class=\"title\">Sunrise and sunset, %s</text>\n",
+             number(PlotLeft).c_str(), xmlEscaped(span).c_str());
+  out.printf("<text x=\"%s\" y=\"56\" class=\"label\">Site %s; times %s</text>\n",
+             number(PlotLeft).c_str(), xmlEscaped(siteText(r.site)).c_str(), zone.c_str());
+  legend(out);
+  out.printf("<g class=\"plot\" data-y0=\"%g\" data-y24=\"%g\" data-utc-offset=\"%d\">\n",
+             PlotBottom, PlotTop, r.utcOffsetMinutes);
+  out.printf("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"%s\"/>\n", PlotLeft,
+             PlotTop, PlotRight - PlotLeft, PlotBottom - PlotTop, NightColour);
+
+  std::vector<DayRow> rows;
+  rows.reserve(static_cast<std::size_t>(days));
+  for (long day = r.firstDay; day <= r.lastDay; ++day) rows.push_back(computeRow(day, r.site));
+  for (const DayRow& row : rows) {
+    if (row.result == 1) {
+      daylight(out, s, row.oleDay, localTime(row.sunrise, r.utcOffsetMinutes),
+               localTime(row.sunset, r.utcOffsetMinutes));
+    } else if (row.polar != Polar::None && !row.haveSunrise) {
+      const bool up = row.polar == Polar::Day;
+      band(out, s, row.oleDay, 0, MinutesPerDay, up ? "polar-day" : "polar-night",
+           up ? PolarDayColour : PolarNightColour);
+    }
+  }
+  axes(out, s, r);
+  for (const DayRow& row : rows) {
+    if (row.haveSunrise) point(out, s, row, true, r.utcOffsetMinutes);
+    if (row.haveSunset) point(out, s, row, false, r.utcOffsetMinutes);
+  }
+  out.printf("</g>\n");
+
+  // New Moon where the age starts a new month, full Moon where it first passes half of the
+  // library's 29.4-day month; on a strip above the plot.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const DayRow& a = rows[i - 1];
+    const DayRow& b = rows[i];
+    if (!a.haveMoonAge || !b.haveMoonAge) continue;
+    const bool isNew = b.moonAge < a.moonAge;
+    const bool isFull = a.moonAge < 14.7 && b.moonAge >= 14.7;
+    if (!isNew && !isFull) continue;
+    out.printf("<circle class=\"%s\" data-date=\"%s\" cx=\"%s\" cy=\"%s\" r=\"5\" fill=\"%s\" "
+               "stroke=\"#222222\"><title>%s %s</title></circle>\n",
+               isNew ? "new-moon" : "full-moon", dateText(b.oleDay).c_str(),
+               number(s.x(b.oleDay) + s.dayWidth / 2).c_str(), number(PlotTop - 12).c_str(),
+               isNew ? "#222222" : "#ffffff", dateText(b.oleDay).c_str(),
+               isNew ? "new Moon" : "full Moon");
+  }
+  out.printf("</svg>\n");
+  return out.flush();
+}
+
+}  // namespace tavrel_cli
