@@ -12,7 +12,7 @@ command -v wine > /dev/null || { echo "wine is missing: the Windows tests cannot
 step() { printf '\n== %s\n' "$*"; }
 
 step "Linux build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVREL32_BUILD_BENCH=ON -DTAVREL32_BINDING_TESTS=ON > /dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVREL32_BUILD_BENCH=ON -DTAVREL32_REQUIRE_HOST_TOOLS=ON > /dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 build/tests/tavrel32_linux_results build/linux-results.txt
