@@ -1,6 +1,9 @@
-// ns per SYUTUBOTU call over a few thousand varied dates and sites, and a century of days at
-// one site as a bulk table would ask for them.
+// ns per call over a few thousand varied dates and sites, and a century of days at one site as
+// a bulk table would ask for them: the library as built (the double path, falling back to the
+// extended one where it must) beside the extended path alone, in one run.
 #include "tavrel32.h"
+
+#include "export/day.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,30 +29,66 @@ std::vector<Query> variedQueries() {
   return q;
 }
 
+std::vector<Query> centuryAtTokyo() {
+  std::vector<Query> q;
+  for (double date = 36526; date < 36526 + 36525; ++date) q.push_back({date, 139.6917, 35.6895});
+  return q;
+}
+
+// Share of the queries on which the double path hands the call to the extended one.
+double fallbackRate(const std::vector<Query>& queries) {
+  int fellBack = 0;
+  for (const Query& q : queries) {
+    double age, rise, set;
+    tavrel::DayRun run;
+    tavrel::runDay(q.date, q.longitude, q.latitude, &age, &rise, &set, run);
+    fellBack += run.fellBack ? 1 : 0;
+  }
+  return static_cast<double>(fellBack) / static_cast<double>(queries.size());
+}
+
+int extendedCall(const Query& q, double* age, double* rise, double* set) {
+  tavrel::DayRun run;
+  run.path = tavrel::SunPath::ExtendedOnly;
+  return tavrel::runDay(q.date, q.longitude, q.latitude, age, rise, set, run);
+}
+
+int libraryCall(const Query& q, double* age, double* rise, double* set) {
+  return SYUTUBOTU(q.date, q.longitude, q.latitude, age, rise, set);
+}
+
+template <int (*Call)(const Query&, double*, double*, double*)>
 void BM_VariedDatesAndSites(benchmark::State& state) {
   const std::vector<Query> queries = variedQueries();
   double age, rise, set;
   std::size_t i = 0;
   for (auto _ : state) {
-    const Query& q = queries[i++ & 4095];
-    benchmark::DoNotOptimize(SYUTUBOTU(q.date, q.longitude, q.latitude, &age, &rise, &set));
+    benchmark::DoNotOptimize(Call(queries[i++ & 4095], &age, &rise, &set));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
+  if (Call == libraryCall) state.counters["fallback_rate"] = fallbackRate(queries);
 }
-BENCHMARK(BM_VariedDatesAndSites);
+BENCHMARK_TEMPLATE(BM_VariedDatesAndSites, libraryCall)->Name("VariedDatesAndSites/library");
+BENCHMARK_TEMPLATE(BM_VariedDatesAndSites, extendedCall)->Name("VariedDatesAndSites/extended");
 
-void BM_CenturyAtOneSite(benchmark::State& state) {
+template <int (*Call)(const Query&, double*, double*, double*)>
+void BM_CenturyAtTokyo(benchmark::State& state) {
+  const std::vector<Query> queries = centuryAtTokyo();
   double age, rise, set;
   for (auto _ : state) {
-    for (double date = 36526; date < 36526 + 36525; ++date) {
-      benchmark::DoNotOptimize(SYUTUBOTU(date, 139.6917, 35.6895, &age, &rise, &set));
-    }
+    for (const Query& q : queries) benchmark::DoNotOptimize(Call(q, &age, &rise, &set));
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * 36525);
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(queries.size()));
+  if (Call == libraryCall) state.counters["fallback_rate"] = fallbackRate(queries);
 }
-BENCHMARK(BM_CenturyAtOneSite)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_CenturyAtTokyo, libraryCall)
+    ->Name("CenturyAtTokyo/library")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_CenturyAtTokyo, extendedCall)
+    ->Name("CenturyAtTokyo/extended")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

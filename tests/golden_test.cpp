@@ -93,6 +93,7 @@ TEST_F(Golden, FileAgreesWithTheWorkedDays) {
   }
 }
 
+// The library as built: the double path, and the extended one wherever it falls back.
 TEST_F(Golden, LibraryGivesEveryPinnedBit) {
   Differences diff;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -115,13 +116,23 @@ TEST_F(Golden, LibraryGivesEveryPinnedBit) {
   EXPECT_EQ(diff.count, 0) << diff.report(processor_);
 }
 
-TEST_F(Golden, SearchesEndAfterThePinnedPassesWithThePinnedHours) {
+// The extended path alone, forced through the trace: its outputs, and how its searches ended.
+TEST_F(Golden, ExtendedPathGivesThePinnedBitsPassesAndHours) {
   Differences diff;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const GoldenEntry& g = entries_[i];
     double out[3] = {Kept, Kept, Kept};
     tavrel::DayTrace trace;
-    tavrel::traceDay(g.date, g.longitude, g.latitude, &out[0], &out[1], &out[2], trace);
+    const int result =
+        tavrel::traceDay(g.date, g.longitude, g.latitude, &out[0], &out[1], &out[2], trace);
+    if (result != g.result) {
+      diff.add(i, g, "extended result", std::to_string(g.result), std::to_string(result));
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (g.outputs[k].pinned() && bitsOf(out[k]) != g.outputs[k].bits) {
+        diff.addDouble(i, g, OutputNames[k], g.outputs[k].bits, bitsOf(out[k]));
+      }
+    }
     const tavrel::EventTrace* events[2] = {&trace.sunrise, &trace.sunset};
     const char* const names[2] = {"sunrise passes", "sunset passes"};
     const char* const hourNames[2] = {"sunrise hours", "sunset hours"};

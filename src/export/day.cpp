@@ -3,6 +3,7 @@
 #include "tavrel32.h"
 
 #include "calendar/day_numbers.h"
+#include "export/fp_guard.h"
 #include "common/fp_faults.h"
 #include "common/numeric.h"
 #include "moon/moon_age.h"
@@ -11,6 +12,10 @@
 
 namespace tavrel {
 namespace {
+
+// Latitudes below this many degrees go straight to the extended path: there the hour angle's
+// cosine underflows in double, while extended precision keeps it (and the call) alive.
+constexpr long double FastPathSmallestLatitude = 1e-300L;
 
 // Default site, degrees. Doubles, so that a 0 argument gives exactly what passing these values
 // gives.
@@ -28,8 +33,12 @@ double siteRadians(double degrees, double bound, double fallback) {
 }  // namespace
 
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
-               double* sunset, DayTrace* trace) {
+               double* sunset, DayRun* run) {
+  DayRun fast;
+  DayRun& how = run != nullptr ? *run : fast;
+  DayTrace* trace = how.trace;
   if (trace != nullptr) *trace = DayTrace{};
+  how.fellBack = false;
   if (moonAge == nullptr || sunrise == nullptr || sunset == nullptr) return 0;
   // Tested explicitly: a comparison with a NaN need not raise the invalid flag.
   if (std::isnan(longitude) || std::isnan(latitude)) return 0;
@@ -44,8 +53,28 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
   if (arithmeticFaultRaised(age)) return 0;
   *moonAge = age;
 
+  // Both searches in double first; their outputs are stored only if both are proven to be the
+  // extended path's. Otherwise the extended path runs both searches from the start, in a clean
+  // environment, and stores what the failure rule says in its order.
+  if (how.path == SunPath::FastFirst && trace == nullptr &&
+      std::fabs(phi) >= FastPathSmallestLatitude / DegPerRad) {
+    const SunSearchInputsT<double> fastIn = sunSearchInputs<double>(
+        days.dayNumber, lambda, phi, precessionAngles<double>(days.decimalYear));
+    double rise, set;
+    FastTrace* fast = how.fast;
+    if (searchEventFast(fastIn, SunEvent::Sunrise, rise, fast) &&
+        searchEventFast(fastIn, SunEvent::Sunset, set, fast != nullptr ? fast + 1 : nullptr)) {
+      *sunrise = rise;
+      *sunset = set;
+      return 1;
+    }
+    how.fellBack = true;
+    clearFaultFlags();
+  }
+
   const SunSearchInputs in =
       sunSearchInputs(days.dayNumber, lambda, phi, precessionAngles(days.decimalYear));
+
   if (searchEvent(in, SunEvent::Sunrise, sunrise, trace ? &trace->sunrise : nullptr) == 0) {
     return 0;
   }

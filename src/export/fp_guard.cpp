@@ -21,6 +21,11 @@ void enterCallFpEnv(CallerFpEnv& saved) {
   __asm__ volatile("ldmxcsr %0" : : "m"(ComputeMxcsr));
 }
 
+void clearFaultFlags() {
+  __asm__ volatile("fnclex" ::: "memory");
+  __asm__ volatile("ldmxcsr %0" : : "m"(ComputeMxcsr) : "memory");
+}
+
 void leaveCallFpEnv(const CallerFpEnv& saved) {
   __asm__ volatile("fldenv %0"
                    :
@@ -36,6 +41,8 @@ void enterCallFpEnv(CallerFpEnv& saved) {
   std::fegetenv(&saved.env);
   std::fesetenv(FE_DFL_ENV);
 }
+
+void clearFaultFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
 
 void leaveCallFpEnv(const CallerFpEnv& saved) { std::fesetenv(&saved.env); }
 

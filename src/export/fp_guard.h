@@ -30,6 +30,10 @@ struct CallerFpEnv {
 // all exceptions masked, flags clear, no flush-to-zero or denormals-are-zero.
 void enterCallFpEnv(CallerFpEnv& saved);
 
+// Clears the fault flags raised since entry, keeping the computation's modes: the fast path's
+// faults must not count against the extended path that computes the call again.
+void clearFaultFlags();
+
 // Restores the caller's environment exactly, sticky flags included. No floating-point
 // instruction may run after it: it would change the status word the caller gets back.
 void leaveCallFpEnv(const CallerFpEnv& saved);

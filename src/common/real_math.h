@@ -1,0 +1,36 @@
+// The elementary functions for each arithmetic the Sun's computation runs in: the x87
+// instructions in extended precision, which define the library's numbers, and the standard
+// double functions for the fast path, whose results are only used where they provably agree.
+#pragma once
+
+#include "common/x87.h"
+
+#include <cmath>
+
+namespace tavrel {
+
+template <class Real>
+struct RealMath;
+
+template <>
+struct RealMath<long double> {
+  static long double sin(long double x) { return sinL(x); }
+  static long double cos(long double x) { return cosL(x); }
+  static void sinCos(long double x, long double& s, long double& c) { sinCosL(x, s, c); }
+  static long double atan(long double x) { return atanL(x); }
+  static long double sqrt(long double x) { return sqrtL(x); }
+};
+
+template <>
+struct RealMath<double> {
+  static double sin(double x) { return std::sin(x); }
+  static double cos(double x) { return std::cos(x); }
+  static void sinCos(double x, double& s, double& c) {
+    s = std::sin(x);
+    c = std::cos(x);
+  }
+  static double atan(double x) { return std::atan(x); }
+  static double sqrt(double x) { return std::sqrt(x); }
+};
+
+}  // namespace tavrel
