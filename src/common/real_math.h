@@ -3,6 +3,7 @@
 // double functions for the fast path, whose results are only used where they provably agree.
 #pragma once
 
+#include "common/lanes.h"
 #include "common/x87.h"
 
 #include <cmath>
@@ -31,6 +32,20 @@ struct RealMath<double> {
   }
   static double atan(double x) { return std::atan(x); }
   static double sqrt(double x) { return std::sqrt(x); }
+};
+
+// Each function for both lanes in turn: two independent calls the processor overlaps.
+template <>
+struct RealMath<Lanes> {
+  using D = RealMath<double>;
+  static Lanes sin(const Lanes& x) { return {D::sin(x.v[0]), D::sin(x.v[1])}; }
+  static Lanes cos(const Lanes& x) { return {D::cos(x.v[0]), D::cos(x.v[1])}; }
+  static void sinCos(const Lanes& x, Lanes& s, Lanes& c) {
+    D::sinCos(x.v[0], s.v[0], c.v[0]);
+    D::sinCos(x.v[1], s.v[1], c.v[1]);
+  }
+  static Lanes atan(const Lanes& x) { return {D::atan(x.v[0]), D::atan(x.v[1])}; }
+  static Lanes sqrt(const Lanes& x) { return {D::sqrt(x.v[0]), D::sqrt(x.v[1])}; }
 };
 
 }  // namespace tavrel

@@ -58,12 +58,10 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
   // environment, and stores what the failure rule says in its order.
   if (how.path == SunPath::FastFirst && trace == nullptr &&
       std::fabs(phi) >= FastPathSmallestLatitude / DegPerRad) {
-    const SunSearchInputsT<double> fastIn = sunSearchInputs<double>(
-        days.dayNumber, lambda, phi, precessionAngles<double>(days.decimalYear));
+    const SunSearchInputsT<Lanes> fastIn = sideBySide(sunSearchInputs<double>(
+        days.dayNumber, lambda, phi, precessionAngles<double>(days.decimalYear)));
     double rise, set;
-    FastTrace* fast = how.fast;
-    if (searchEventFast(fastIn, SunEvent::Sunrise, rise, fast) &&
-        searchEventFast(fastIn, SunEvent::Sunset, set, fast != nullptr ? fast + 1 : nullptr)) {
+    if (searchBothFast(fastIn, rise, set, how.fast)) {
       *sunrise = rise;
       *sunset = set;
       return 1;

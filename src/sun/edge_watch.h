@@ -11,6 +11,8 @@
 // precision takes, and then every output agrees bit for bit.
 #pragma once
 
+#include "common/lanes.h"
+
 #include <cmath>
 
 namespace tavrel {
@@ -65,6 +67,23 @@ struct EdgeWatch {
   }
   void hourAngleSine(double sH) {
     if (!(sH >= smallestSine)) smallestSine = sH;  // NaN: sqrt faulted; the flags tell
+  }
+  // Both lanes of the searches side by side.
+  void edge(const Lanes& distance, double margin) {
+    edge(distance.v[0], margin);
+    edge(distance.v[1], margin);
+  }
+  void edge(const Lanes& distance, const Lanes& margin) {
+    edge(distance.v[0], margin.v[0]);
+    edge(distance.v[1], margin.v[1]);
+  }
+  void hourEdge(const Lanes& distance, double unitsPerHour = 1) {
+    hourEdge(distance.v[0], unitsPerHour);
+    hourEdge(distance.v[1], unitsPerHour);
+  }
+  void hourAngleSine(const Lanes& sH) {
+    hourAngleSine(sH.v[0]);
+    hourAngleSine(sH.v[1]);
   }
   // The margin for a decision on hours, grown where the hour angle is ill-conditioned.
   double hourMargin() const {

@@ -29,14 +29,24 @@ Real fullCircleAtan(Real y, Real x, Watch& watch) {
     watch.edge(x, static_cast<Real>(EdgeMargins::Sign));
     watch.edge(y, static_cast<Real>(EdgeMargins::Sign));
   }
-  Real a = RealMath<Real>::atan(y / x);
-  if (x < 0) {
-    a = a + Real(Pi);
-  } else if (y < 0) {
-    a = a + Real(TwoPi);
-  }
-  return a;
+  const Real a = RealMath<Real>::atan(y / x);
+  return where(x < 0, a + Real(Pi), where(y < 0, a + Real(TwoPi), a));
 }
+
+// The orbit at the instant of each lane, formed in extended precision.
+template <class Real>
+struct OrbitAt {
+  static EarthOrbitT<Real> at(long double tau) { return earthOrbit<Real>(tau); }
+};
+
+template <>
+struct OrbitAt<Lanes> {
+  static EarthOrbitT<Lanes> at(const std::array<long double, 2>& tau) {
+    const EarthOrbitT<double> a = earthOrbit<double>(tau[0]);
+    const EarthOrbitT<double> b = earthOrbit<double>(tau[1]);
+    return {{a.e, b.e}, {a.Mn, b.Mn}, {a.omega, b.omega}, {a.node, b.node}, {a.incl, b.incl}};
+  }
+};
 
 }  // namespace
 
@@ -89,22 +99,27 @@ PrecessionAngles precessionAngles(long double decimalYear) {
 EarthOrbit earthOrbit(long double tau) { return earthOrbit<long double>(tau); }
 
 template PrecessionAnglesT<double> precessionAngles<double>(long double);
+template EarthOrbitT<double> earthOrbit<double>(long double);
 
 template <class Real, class Watch>
 Real eccentricAnomaly(Real e, Real Mn, Watch& watch, int* passes) {
-  // x = E - Mn. With e below 0.02 a few passes settle it. Written so that a NaN ends the loop.
+  // x = E - Mn. With e below 0.02 a few passes settle it. Written so that a NaN ends the loop;
+  // a lane that has settled keeps its x while the other goes on.
   Real x = 0;
   Real xPrev;
   int n = 0;
+  typename LanesOf<Real>::Mask going = LanesOf<Real>::all();
   do {
+    const Real next = e * RealMath<Real>::sin(x + Mn);
     xPrev = x;
-    x = e * RealMath<Real>::sin(xPrev + Mn);
+    x = where(going, next, x);
     ++n;
     if (Watch::Watching) {
-      watch.edge(std::fabs(x - xPrev) - static_cast<Real>(KeplerTolerance),
+      watch.edge(absOf(x - xPrev) - static_cast<Real>(KeplerTolerance),
                  static_cast<Real>(EdgeMargins::Kepler));
     }
-  } while (std::fabs(x - xPrev) >= static_cast<Real>(KeplerTolerance));
+    going = going && absOf(x - xPrev) >= static_cast<Real>(KeplerTolerance);
+  } while (any(going));
   if (passes != nullptr) *passes = n;
   return x + Mn;
 }
@@ -146,9 +161,10 @@ Vec3T<Real> geocentricSun(const EarthOrbitT<Real>& o, Real E) {
 }
 
 template <class Real, class Watch>
-SolarPlaceT<Real> solarPlace(long double tau, const PrecessionAnglesT<Real>& prec, Watch& watch) {
+SolarPlaceT<Real> solarPlace(typename LanesOf<Real>::Instant tau,
+                             const PrecessionAnglesT<Real>& prec, Watch& watch) {
   using M = RealMath<Real>;
-  const EarthOrbitT<Real> orbit = earthOrbit<Real>(tau);
+  const EarthOrbitT<Real> orbit = OrbitAt<Real>::at(tau);
   const Vec3T<Real> R = geocentricSun(orbit, eccentricAnomaly(orbit.e, orbit.Mn, watch));
 
   // Right ascension and declination at B1950.0.
@@ -196,7 +212,7 @@ SolarPlace solarPlace(long double tau, const PrecessionAngles& precession) {
 
 template SolarPlaceT<long double> solarPlace(long double, const PrecessionAnglesT<long double>&,
                                              NoWatch&);
-template SolarPlaceT<double> solarPlace(long double, const PrecessionAnglesT<double>&,
-                                        EdgeWatch&);
+template SolarPlaceT<Lanes> solarPlace(std::array<long double, 2>, const PrecessionAnglesT<Lanes>&,
+                                       EdgeWatch&);
 
 }  // namespace tavrel

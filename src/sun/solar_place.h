@@ -8,6 +8,7 @@
 // reports its decisions to a watch (see edge_watch.h).
 #pragma once
 
+#include "common/lanes.h"
 #include "sun/edge_watch.h"
 
 namespace tavrel {
@@ -77,9 +78,10 @@ template <class Real>
 Vec3T<Real> geocentricSun(const EarthOrbitT<Real>& orbit, Real E);
 Vec3 geocentricSun(const EarthOrbit& orbit, long double E);
 
+// `tau` in extended precision: one instant, or one for each lane.
 template <class Real, class Watch>
-SolarPlaceT<Real> solarPlace(long double tau, const PrecessionAnglesT<Real>& precession,
-                             Watch& watch);
+SolarPlaceT<Real> solarPlace(typename LanesOf<Real>::Instant tau,
+                             const PrecessionAnglesT<Real>& precession, Watch& watch);
 SolarPlace solarPlace(long double tau, const PrecessionAngles& precession);
 
 }  // namespace tavrel

@@ -49,15 +49,15 @@ template SunSearchInputsT<double> sunSearchInputs(long double, double, double,
                                                   const PrecessionAnglesT<double>&);
 
 template <class Real, class Watch>
-SunEventPassT<Real> sunEventPass(const SunSearchInputsT<Real>& in, SunEvent event, Real t,
-                                 Watch& watch) {
+SunEventPassT<Real> sunEventPass(const SunSearchInputsT<Real>& in,
+                                 typename LanesOf<Real>::Mask rising, Real t, Watch& watch) {
   using M = RealMath<Real>;
+  using L = LanesOf<Real>;
   // A trial time past midnight is taken on the day before, whose clock it continues.
   if (Watch::Watching) watch.hourEdge(t - 24);
-  const int dayBefore = t > 24 ? 1 : 0;
-  const long double dayOffset = -dayBefore;
-  const SolarPlaceT<Real> sun = solarPlace(
-      in.dayNumber + dayOffset + static_cast<long double>(t) * (1.0L / 24), in.precession, watch);
+  const typename L::Mask dayBefore = t > 24;
+  const SolarPlaceT<Real> sun =
+      solarPlace<Real>(L::instant(in.dayNumber, dayBefore, t), in.precession, watch);
 
   SunEventPassT<Real> pass;
   Real sd, cd;
@@ -71,23 +71,22 @@ SunEventPassT<Real> sunEventPass(const SunSearchInputsT<Real>& in, SunEvent even
     watch.edge(pass.cH, static_cast<Real>(EdgeMargins::Sign));
   }
   pass.H0 = M::atan(sH / pass.cH);  // cH = 0 divides by zero and fails
-  if (pass.H0 < 0) pass.H0 = pass.H0 + Real(Pi);
+  pass.H0 = where(pass.H0 < 0, pass.H0 + Real(Pi), pass.H0);
   // First-order shift that puts the upper limb on the refracted horizon.
   pass.dH = (static_cast<Real>(HorizonRefraction) + sun.s - sun.p) /
             (in.cosPhi * cd * M::sin(pass.H0));
-  pass.X = event == SunEvent::Sunrise ? sun.alpha - pass.H0 - pass.dH
-                                      : sun.alpha + pass.H0 + pass.dH;
+  pass.X = where(rising, sun.alpha - pass.H0 - pass.dH, sun.alpha + pass.H0 + pass.dH);
 
   // Hours after 00:00 UTC+9, rounded to a double after each step.
-  double h = static_cast<double>(pass.X - in.lst0[dayBefore]);
+  typename L::Hours h = L::hours(pass.X - where(dayBefore, in.lst0[1], in.lst0[0]));
   if (Watch::Watching) watch.hourEdge(h, RadiansPerHour);
-  if (h < 0) h = static_cast<double>(h + Real(TwoPi));
-  h = static_cast<double>(static_cast<Real>(SolarPerSidereal) * h);
-  h = static_cast<double>(static_cast<Real>(DegPerRad) * h * static_cast<Real>(HoursPerDegree));
+  h = where(h < 0, L::hours(h + Real(TwoPi)), h);
+  h = L::hours(static_cast<Real>(SolarPerSidereal) * h);
+  h = L::hours(static_cast<Real>(DegPerRad) * h * static_cast<Real>(HoursPerDegree));
   if (Watch::Watching) watch.hourEdge(h - 24);
-  if (h > 24) h = static_cast<double>(h - Real(24));
+  h = where(h > 24, L::hours(h - static_cast<Real>(24.0L)), h);
   if (Watch::Watching) watch.hourEdge(h);
-  if (h < 0) h = static_cast<double>(h + Real(24));
+  h = where(h < 0, L::hours(h + static_cast<Real>(24.0L)), h);
   pass.h = h;
   pass.dayBefore = dayBefore;
   return pass;
@@ -95,18 +94,16 @@ SunEventPassT<Real> sunEventPass(const SunSearchInputsT<Real>& in, SunEvent even
 
 SunEventPass sunEventPass(const SunSearchInputs& in, SunEvent event, long double t) {
   NoWatch none;
-  return sunEventPass(in, event, t, none);
+  return sunEventPass<long double>(in, event == SunEvent::Sunrise, t, none);
 }
 
-template <class Real, class Watch>
-int searchEvent(const SunSearchInputsT<Real>& in, SunEvent event, double* slot,
-                EventTrace* trace, Watch& watch) {
-  Real t = event == SunEvent::Sunrise ? Real(6) : Real(18);
+int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot, EventTrace* trace) {
+  long double t = event == SunEvent::Sunrise ? 6.0L : 18.0L;
   EventTrace local;
   EventTrace& tr = trace != nullptr ? *trace : local;
   tr = EventTrace{0, false, false, 0, 0};
   for (int passes = 1;; ++passes) {
-    const SunEventPassT<Real> pass = sunEventPass(in, event, t, watch);
+    const SunEventPass pass = sunEventPass(in, event, t);
     tr.passes = passes;
     tr.cH = pass.cH;
     if (arithmeticFaultRaised(pass.X)) {  // every faulting step feeds X
@@ -115,11 +112,6 @@ int searchEvent(const SunSearchInputsT<Real>& in, SunEvent event, double* slot,
     }
     *slot = pass.h;
     tr.hours = pass.h;
-    if (Watch::Watching) {
-      // Both times carry the path's error: twice the margin.
-      watch.hourEdge(
-          (std::fabs(pass.h - static_cast<double>(t)) - static_cast<double>(SearchTolerance)) / 2);
-    }
     tr.settled = std::fabs(pass.h - t) < SearchTolerance;
     // After the last pass its time stands even if it has not settled.
     if (tr.settled || passes == MaxPasses) return passes;
@@ -127,29 +119,63 @@ int searchEvent(const SunSearchInputsT<Real>& in, SunEvent event, double* slot,
   }
 }
 
-int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot, EventTrace* trace) {
-  NoWatch none;
-  return searchEvent(in, event, slot, trace, none);
+SunSearchInputsT<Lanes> sideBySide(const SunSearchInputsT<double>& in) {
+  SunSearchInputsT<Lanes> both;
+  both.dayNumber = in.dayNumber;
+  both.sinPhi = in.sinPhi;
+  both.cosPhi = in.cosPhi;
+  both.lst0[0] = in.lst0[0];
+  both.lst0[1] = in.lst0[1];
+  const PrecessionAnglesT<double>& p = in.precession;
+  both.precession = {p.zeta, p.z, p.theta, p.sinTheta, p.cosTheta};
+  return both;
 }
 
-bool searchEventFast(const SunSearchInputsT<double>& in, SunEvent event, double& clockTime,
-                     FastTrace* fastTrace) {
+bool searchBothFast(const SunSearchInputsT<Lanes>& in, double& sunrise, double& sunset,
+                    FastTrace* traces) {
+  // Lane 0 is the sunrise search, lane 1 the sunset one; each runs as the extended search does
+  // and, once settled, keeps its trial time, so that its further passes repeat its last one.
   EdgeWatch watch;
-  double hours = 0;
-  EventTrace trace;
-  const int passes = searchEvent(in, event, &hours, &trace, watch);
-  if (fastTrace != nullptr) {
-    *fastTrace = {trace, watch.smallestSine, watch.nearEdge, watch.nearHourEdge};
+  const LaneMask rising{{true, false}};
+  Lanes t(6.0, 18.0);
+  EventTrace tr[2] = {{0, false, false, 0, 0}, {0, false, false, 0, 0}};
+  bool faulted = false;
+  for (int passes = 1; passes <= MaxPasses && !(tr[0].settled && tr[1].settled); ++passes) {
+    const SunEventPassT<Lanes> pass = sunEventPass(in, rising, t, watch);
+    if (arithmeticFaultRaised(static_cast<long double>(pass.h.v[0]) + pass.h.v[1])) {
+      faulted = true;
+      break;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (tr[k].settled) continue;
+      const double step = std::fabs(pass.h.v[k] - t.v[k]);
+      watch.hourEdge((step - static_cast<double>(SearchTolerance)) / 2);  // both carry an error
+      tr[k].passes = passes;
+      tr[k].cH = pass.cH.v[k];
+      tr[k].hours = pass.h.v[k];
+      tr[k].settled = step < SearchTolerance;
+      if (!tr[k].settled) t.v[k] = pass.h.v[k];
+    }
   }
-  if (passes == 0 || !trace.settled) return false;
+  if (faulted) tr[0].faulted = tr[1].faulted = true;
   // The encoding's one sensitive edge is exactly half a minute past a whole minute; and 0,
   // where a negative time would truncate toward -0.
-  const double minutes = (hours - static_cast<double>(Int(hours))) * 60;
-  watch.hourEdge(std::fabs(minutes - static_cast<double>(Int(minutes))) - 0.5, 60);
-  watch.hourEdge(hours);
-  if (fastTrace != nullptr) fastTrace->nearHourEdge = watch.nearHourEdge;
-  if (watch.tooClose() || arithmeticFaultRaised(hours)) return false;
-  clockTime = encodeClockTime(hours);
+  for (const EventTrace& e : tr) {
+    const double minutes = (e.hours - static_cast<double>(Int(e.hours))) * 60;
+    watch.hourEdge(std::fabs(minutes - static_cast<double>(Int(minutes))) - 0.5, 60);
+    watch.hourEdge(e.hours);
+  }
+  if (traces != nullptr) {
+    for (int k = 0; k < 2; ++k) {
+      traces[k] = {tr[k], watch.smallestSine, watch.nearEdge, watch.nearHourEdge};
+    }
+  }
+  if (faulted || !tr[0].settled || !tr[1].settled || watch.tooClose() ||
+      arithmeticFaultRaised(static_cast<long double>(tr[0].hours) + tr[1].hours)) {
+    return false;
+  }
+  sunrise = encodeClockTime(tr[0].hours);
+  sunset = encodeClockTime(tr[1].hours);
   return true;
 }
 

@@ -26,12 +26,14 @@ using SunSearchInputs = SunSearchInputsT<long double>;
 // One pass of a search from trial time `t`, hours after 00:00 UTC+9.
 template <class Real>
 struct SunEventPassT {
-  Real cH;        // cosine of the hour angle of the centre at the geometric horizon
-  Real H0;        // that hour angle, [0, π)
-  Real dH;        // correction for refraction, semi-diameter and parallax
-  Real X;         // sidereal time of the event, radians
-  double h;       // the new trial time, hours; a double, as each step stores it
-  int dayBefore;  // 1 when the trial time lay past 24 h and the pass ran on the day before
+  Real cH;  // cosine of the hour angle of the centre at the geometric horizon
+  Real H0;  // that hour angle, [0, π)
+  Real dH;  // correction for refraction, semi-diameter and parallax
+  Real X;   // sidereal time of the event, radians
+  typename LanesOf<Real>::Hours h;  // the new trial time, hours; a double, as each step
+                                    // stores it
+  typename LanesOf<Real>::Mask dayBefore;  // the trial time lay past 24 h: the pass ran on the
+                                           // day before
 };
 using SunEventPass = SunEventPassT<long double>;
 
@@ -53,9 +55,10 @@ SunSearchInputsT<Real> sunSearchInputs(long double dayNumber, double lambda, dou
 SunSearchInputs sunSearchInputs(long double dayNumber, double lambda, double phi,
                                 const PrecessionAngles& precession);
 
+// `rising`: sunrise, else sunset (for each lane).
 template <class Real, class Watch>
-SunEventPassT<Real> sunEventPass(const SunSearchInputsT<Real>& in, SunEvent event, Real t,
-                                 Watch& watch);
+SunEventPassT<Real> sunEventPass(const SunSearchInputsT<Real>& in,
+                                 typename LanesOf<Real>::Mask rising, Real t, Watch& watch);
 SunEventPass sunEventPass(const SunSearchInputs& in, SunEvent event, long double t);
 
 // Searches from 6 h (sunrise) or 18 h (sunset) until a pass moves the time by less than 0.002 h,
@@ -63,9 +66,6 @@ SunEventPass sunEventPass(const SunSearchInputs& in, SunEvent event, long double
 // interrupted search leaves the last completed pass there (or the caller's value before the
 // first). Returns the number of passes, or 0 when an arithmetic fault ended the search (no rise
 // or set: polar day or night). `trace`, if given, receives how the search ended.
-template <class Real, class Watch>
-int searchEvent(const SunSearchInputsT<Real>& in, SunEvent event, double* slot,
-                EventTrace* trace, Watch& watch);
 int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot,
                 EventTrace* trace = nullptr);
 
@@ -77,11 +77,15 @@ struct FastTrace {
   bool nearHourEdge;    // a decision on hours did
 };
 
-// The fast path's search in double precision. True when it settled within the pass limit with
-// every decision clear of its edge by the margins, and no fault: then `clockTime` is exactly
-// what the extended search and its encoding give. False: the extended search must decide.
-bool searchEventFast(const SunSearchInputsT<double>& in, SunEvent event, double& clockTime,
-                     FastTrace* trace = nullptr);
+// Both inputs of the fast path's two lanes: the day's, the same in each.
+SunSearchInputsT<Lanes> sideBySide(const SunSearchInputsT<double>& in);
+
+// The fast path: the sunrise and the sunset searches side by side in double precision. True
+// when both settled within the pass limit with every decision clear of its edge by the margins,
+// and no fault: then `sunrise` and `sunset` are exactly what the extended searches and their
+// encoding give. False: the extended searches must decide. `traces`, if given, are two.
+bool searchBothFast(const SunSearchInputsT<Lanes>& in, double& sunrise, double& sunset,
+                    FastTrace* traces = nullptr);
 
 // Hours to whole hours + minutes/100, minutes rounded to nearest with exactly half a minute
 // rounded down; a carry never wraps the hour (23:59:45 gives 24.00). Negative times (grazing
