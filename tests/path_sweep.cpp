@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
-#include <thread>
+#if !defined(_WIN32)
+#include <thread>  // the Windows cross build has no std::thread: one thread there
+#endif
 #include <vector>
 
 namespace {
@@ -102,8 +104,13 @@ void sweep(std::uint64_t seed, std::uint64_t first, std::uint64_t count, Tally& 
 int main(int argc, char** argv) {
   const std::uint64_t calls = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-  unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3]))
-                              : std::max(1u, std::thread::hardware_concurrency());
+#if defined(_WIN32)
+  const unsigned threads = 1;
+  std::vector<Tally> tallies(threads);
+  sweep(seed, 0, calls, tallies[0]);
+#else
+  const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3]))
+                                    : std::max(1u, std::thread::hardware_concurrency());
   std::vector<Tally> tallies(threads);
   std::vector<std::thread> pool;
   const std::uint64_t share = calls / threads;
@@ -112,6 +119,7 @@ int main(int argc, char** argv) {
     pool.emplace_back(sweep, seed, share * k, n, std::ref(tallies[k]));
   }
   for (std::thread& t : pool) t.join();
+#endif
   Tally all;
   for (const Tally& t : tallies) {
     all.calls += t.calls;
