@@ -45,7 +45,7 @@ struct EdgeMargins {
   // half-minute edge): this times (1 + 1/sH²), sH the smallest sine of the hour angle of the
   // search so far. The error of the hour angle and of its first-order correction grows as sH
   // goes to 0. Measured with tavrel32_path_sweep over 10^8 seeded calls: the two paths' hours
-  // differ by at most 1.1e-11 h times that factor (2.4e-9 h at most in all).
+  // differ by at most 1.1e-11 h times that factor (6.1e-9 h at most in all).
   static constexpr double Hours = 3e-8;
 };
 
