@@ -3,9 +3,9 @@
 #include "tavrel32.h"
 
 #include "calendar/day_numbers.h"
-#include "export/fp_guard.h"
 #include "common/fp_faults.h"
 #include "common/numeric.h"
+#include "export/fp_guard.h"
 #include "moon/moon_age.h"
 #include "sun/solar_place.h"
 #include "sun/sun_events.h"
@@ -34,8 +34,8 @@ double siteRadians(double degrees, double bound, double fallback) {
 
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
                double* sunset, DayRun* run) {
-  DayRun fast;
-  DayRun& how = run != nullptr ? *run : fast;
+  DayRun library;
+  DayRun& how = run != nullptr ? *run : library;
   DayTrace* trace = how.trace;
   if (trace != nullptr) *trace = DayTrace{};
   how.fellBack = false;

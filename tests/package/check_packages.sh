@@ -26,7 +26,7 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
   cc -o "$scratch/$name-pc" "$here/consumer/consumer.c" \
      $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs tavrel32)
   LD_LIBRARY_PATH="$libdir" "$scratch/$name-pc" || fail "$name: pkg-config consumer"
-  "$prefix/bin/tavrel" 2020-06-21 --lon 139.6917 --lat 35.6895 | grep -q '04:26    19:00' ||
+  "$prefix/bin/tavrel" 2020-06-21 --lon 139.6917 --lat 35.6895 --csv | grep -q ',04:26,19:00,' ||
     fail "$name: tavrel"
   echo "$name: find_package and pkg-config consumers and tavrel work"
 }
