@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tavrel/arguments.h"
-#include "tavrel/text_out.h"
+#include "tavrel/text_writer.h"
 
 #include "export/day.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tavrel/arguments.h"
-#include "tavrel/text_out.h"
+#include "tavrel/text_writer.h"
 
 namespace tavrel_cli {
 

@@ -1,4 +1,4 @@
-#include "tavrel/text_out.h"
+#include "tavrel/text_writer.h"
 
 #include <cstdarg>
 
