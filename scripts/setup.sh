@@ -12,7 +12,7 @@ if [ "${1:-}" = "--all" ]; then
              python3 python3-pytest python3-setuptools python3-pip python3-venv
              fp-compiler fp-units-rtl fp-utils fpc-source mono-mcs mono-runtime
              pkg-config dpkg-dev file zip unzip
-             python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core)
+             python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium)
 fi
 
 missing=()
