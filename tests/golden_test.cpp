@@ -10,21 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string thisProcessor() {
-  std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  }
-  return "unknown";
-}
 
 class Golden : public testing::Test {
  protected:
@@ -55,7 +45,7 @@ class Golden : public testing::Test {
     std::string report(const std::string& processor) const {
       std::ostringstream s;
       s << count << " differences from the golden file (made on: " << processor
-        << "; this machine: " << thisProcessor() << ")\n"
+        << "; this machine: " << processorName() << ")\n"
         << text.str();
       return s.str();
     }

@@ -8,10 +8,13 @@
 // file does not fix it. A time marked "-" was not reached or ended in a fault.
 #pragma once
 
+#include "day_cases.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,10 +44,14 @@ inline double doubleOfBits(std::uint64_t b) {
   return v;
 }
 
-inline std::uint64_t bitsOfDouble(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
+// The processor this runs on, as the file records the one it was made on.
+inline std::string processorName() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  }
+  return "unknown";
 }
 
 inline std::string hexOf(std::uint64_t bits) {
@@ -58,8 +65,8 @@ inline std::string formatGoldenEntry(const GoldenEntry& g) {
     return v.state == GoldenValue::Pinned ? hexOf(v.bits)
                                           : std::string(v.state == GoldenValue::Unpinned ? "*" : "-");
   };
-  std::string s = g.name + " " + hexOf(bitsOfDouble(g.date)) + " " +
-                  hexOf(bitsOfDouble(g.longitude)) + " " + hexOf(bitsOfDouble(g.latitude)) + " " +
+  std::string s = g.name + " " + hexOf(bitsOf(g.date)) + " " +
+                  hexOf(bitsOf(g.longitude)) + " " + hexOf(bitsOf(g.latitude)) + " " +
                   std::to_string(g.result);
   for (const GoldenValue& v : g.outputs) s += " " + text(v);
   for (int k = 0; k < 2; ++k) s += " " + std::to_string(g.passes[k]) + " " + text(g.hours[k]);

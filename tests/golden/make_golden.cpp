@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,15 +21,6 @@ namespace {
 
 using tavrel::DayTrace;
 using tavrel::EventTrace;
-
-std::string processorName() {
-  std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  }
-  return "unknown";
-}
 
 // A search whose value depends on the last bits of the arithmetic: ended by the pass limit, or
 // interrupted by a fault after passes whose trial times were already wandering.
