@@ -69,10 +69,6 @@ struct EdgeWatch {
     if (!(sH >= smallestSine)) smallestSine = sH;  // NaN: sqrt faulted; the flags tell
   }
   // Both lanes of the searches side by side.
-  void edge(const Lanes& distance, double margin) {
-    edge(distance.v[0], margin);
-    edge(distance.v[1], margin);
-  }
   void edge(const Lanes& distance, const Lanes& margin) {
     edge(distance.v[0], margin.v[0]);
     edge(distance.v[1], margin.v[1]);
