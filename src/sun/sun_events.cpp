@@ -170,10 +170,7 @@ bool searchBothFast(const SunSearchInputsT<Lanes>& in, double& sunrise, double& 
       traces[k] = {tr[k], watch.smallestSine, watch.nearEdge, watch.nearHourEdge};
     }
   }
-  if (faulted || !tr[0].settled || !tr[1].settled || watch.tooClose() ||
-      arithmeticFaultRaised(static_cast<long double>(tr[0].hours) + tr[1].hours)) {
-    return false;
-  }
+  if (faulted || !tr[0].settled || !tr[1].settled || watch.tooClose()) return false;
   sunrise = encodeClockTime(tr[0].hours);
   sunset = encodeClockTime(tr[1].hours);
   return true;
