@@ -332,9 +332,10 @@ def section_known(lib, quick, md):
         res = compare(lib, [(d, *TOKYO) for d in days(*span)])
         vals = [e[k][0] for e in res for k in ("rise", "set") if e[k] is not None]
         late = [v for v in vals if v < -2]
+        of_those = f"mean of those {fmt(summary(late)['mean'])} min; " if late else ""
         md.append(f"| Tokyo {span[0]} to {span[1]}, {label}: events 2 min or more early | "
-                  f"{len(late)} of {len(vals)} events | mean of those "
-                  f"{fmt(summary(late)['mean'])} min; of all {fmt(summary(vals)['mean'])} min |")
+                  f"{len(late)} of {len(vals)} events | {of_those}"
+                  f"mean of all {fmt(summary(vals)['mean'])} min |")
     md.append("")
     return headline
 
