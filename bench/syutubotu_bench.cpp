@@ -7,7 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +95,54 @@ BENCHMARK_TEMPLATE(BM_CenturyAtTokyo, extendedCall)
     ->Name("CenturyAtTokyo/extended")
     ->Unit(benchmark::kMillisecond);
 
+// The console report, then how many times faster the library is than the extended path alone
+// for each workload, from the medians when the run is repeated.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colour on a terminal only, as the default report has it.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string& name = run.run_name.function_name;  // "<workload>/<path>"
+      const std::size_t slash = name.rfind('/');
+      if (slash == std::string::npos || run.error_occurred) continue;
+      Times& t = times_[name.substr(0, slash)];
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) {
+        (name.compare(slash + 1, std::string::npos, "library") == 0 ? t.library : t.extended) =
+            run.GetAdjustedRealTime();
+        t.median = t.median || median;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [workload, t] : times_) {
+      if (t.library > 0 && t.extended > 0) {
+        std::printf("%s: extended path alone / library = %.2f (%s)\n", workload.c_str(),
+                    t.extended / t.library, t.median ? "medians" : "one repetition");
+      }
+    }
+  }
+
+ private:
+  struct Times {
+    double library = 0, extended = 0;
+    bool median = false;
+  };
+  std::map<std::string, Times> times_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
