@@ -99,25 +99,32 @@ void sweep(std::uint64_t seed, std::uint64_t first, std::uint64_t count, Tally& 
   }
 }
 
+// Calls per block of the sweep, a multiple of 4 so that every block has the same mix of dates
+// and latitudes.
+constexpr std::uint64_t Block = 1 << 16;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::uint64_t calls = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+  // Fixed blocks, each seeded by its place: the same calls whatever the number of threads.
+  const std::uint64_t blocks = (calls + Block - 1) / Block;
+  std::atomic<std::uint64_t> nextBlock{0};
+  auto work = [&](Tally& t) {
+    for (std::uint64_t b; (b = nextBlock++) < blocks;) {
+      sweep(seed, b * Block, std::min(Block, calls - b * Block), t);
+    }
+  };
 #if defined(_WIN32)
-  const unsigned threads = 1;
-  std::vector<Tally> tallies(threads);
-  sweep(seed, 0, calls, tallies[0]);
+  std::vector<Tally> tallies(1);
+  work(tallies[0]);
 #else
   const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3]))
                                     : std::max(1u, std::thread::hardware_concurrency());
   std::vector<Tally> tallies(threads);
   std::vector<std::thread> pool;
-  const std::uint64_t share = calls / threads;
-  for (unsigned k = 0; k < threads; ++k) {
-    const std::uint64_t n = k + 1 == threads ? calls - share * k : share;
-    pool.emplace_back(sweep, seed, share * k, n, std::ref(tallies[k]));
-  }
+  for (Tally& t : tallies) pool.emplace_back(work, std::ref(t));
   for (std::thread& t : pool) t.join();
 #endif
   Tally all;

@@ -44,9 +44,10 @@ struct EdgeMargins {
   // Hours, for every decision on a time (day-before test, wraps at 0 and 24, stopping test,
   // half-minute edge): this times (1 + 1/sH²), sH the smallest sine of the hour angle of the
   // search so far. The error of the hour angle and of its first-order correction grows as sH
-  // goes to 0. Measured with tavrel32_path_sweep over 10^8 seeded calls: the two paths' hours
-  // differ by at most 1.1e-11 h times that factor (6.1e-9 h at most in all).
-  static constexpr double Hours = 3e-8;
+  // goes to 0. Measured with tavrel32_path_sweep over 4 x 10^8 seeded calls: the two paths'
+  // hours differ by at most 2.0e-11 h times that factor (2.2e-8 h at most in all, near a
+  // pole), so this margin is 5000 times the largest.
+  static constexpr double Hours = 1e-7;
 };
 
 struct EdgeWatch {
