@@ -318,9 +318,20 @@ def section_known(lib, quick, md):
               f"{fmt(summary(rest)['mean'])} min |")
     res = sunsets(LONDON, (dt.date(1900, 2, 1), dt.date(1900, 2, 28)) if quick else
                   (dt.date(1900, 1, 1), dt.date(1900, 12, 31)))
-    above = [e["set"][0] for e in res if e["set"][2] > 24]
+    above = [e for e in res if e["set"][2] > 24]
+    # Such a time is the day's own event (as the library finds it, 24 h before) carried a day
+    # forward: measured against the reference's event 24 h earlier, plus 24 h.
+    obs = observer(*LONDON)
+    carried = [(e["set"][2] - 24 - reference_event(obs, e["date"], e["set"][2] - 24, False)) * 60
+               for e in above]
     md.append(f"| Times above 24 h: London's sunsets of 1900 on the next UTC+9 day (26:04 and "
-              f"the like) | {len(above)} | mean {fmt(summary(above)['mean'])} min |")
+              f"the like) | {len(above)} | mean {fmt(summary([e['set'][0] for e in above])['mean'])}"
+              f" min; against the reference's sunset 24 h earlier, plus 24 h: mean "
+              f"{fmt(summary(carried)['mean'])} min |")
+    note = (f"A time above 24 h is a day's sunset carried a day forward: against the "
+            f"reference's sunset 24 h earlier it is {fmt(summary(carried)['mean'])} min off on "
+            f"average, close to the 3.9 minutes of a full turn; the rest of its difference from "
+            f"the sunset of its own instant is how much later London's sunset comes a day on.")
     # Before 1968-05-24 the sidereal time at midnight is truncated to (-2π, 0]: on part of the
     # year an event's sidereal difference then passes a full turn and comes out 3.9 min early.
     before = (dt.date(1968, 4, 1), dt.date(1968, 5, 23)) if quick else \
@@ -337,6 +348,7 @@ def section_known(lib, quick, md):
                   f"{len(late)} of {len(vals)} events | {of_those}"
                   f"mean of all {fmt(summary(vals)['mean'])} min |")
     md.append("")
+    md.append(note + "\n")
     return headline
 
 
