@@ -7,6 +7,7 @@
 // Days from 0001 to 9999, half of them in 1800..2200; sites over every longitude, latitudes
 // uniform on half the calls and within 8° of a polar circle on the other half, where the
 // searches are least settled. Exits 1 if any bit differs.
+#include "day_cases.h"
 #include "export/day.h"
 
 #include <algorithm>
@@ -25,12 +26,6 @@
 
 namespace {
 
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 struct Tally {
   std::uint64_t calls = 0, differing = 0, fellBack = 0, compared = 0, succeeded = 0,
                 succeededFellBack = 0;
@@ -47,7 +42,7 @@ void sweep(std::uint64_t seed, std::uint64_t first, std::uint64_t count, Tally& 
     const double date = std::floor((i & 1) ? modern(rng) : any(rng));
     const double longitude = lon(rng);
     const double latitude = (i & 2) ? lat(rng) : (rng() & 1 ? 1 : -1) * polar(rng);
-    double fa = -1234.5, fr = -1234.5, fs = -1234.5, ea = -1234.5, er = -1234.5, es = -1234.5;
+    double fa = Kept, fr = Kept, fs = Kept, ea = Kept, er = Kept, es = Kept;
     tavrel::FastTrace fast[2] = {};
     tavrel::DayRun lib;
     lib.fast = fast;
@@ -55,7 +50,8 @@ void sweep(std::uint64_t seed, std::uint64_t first, std::uint64_t count, Tally& 
     tavrel::DayTrace trace;
     const int eres = tavrel::traceDay(date, longitude, latitude, &ea, &er, &es, trace);
     ++t.calls;
-    if (fres != eres || bits(fa) != bits(ea) || bits(fr) != bits(er) || bits(fs) != bits(es)) {
+    if (fres != eres || bitsOf(fa) != bitsOf(ea) || bitsOf(fr) != bitsOf(er) ||
+        bitsOf(fs) != bitsOf(es)) {
       if (++t.differing <= 10) {
         std::printf("DIFFERS: %.17g %.17g %.17g: library %d %.17g %.17g %.17g, extended %d "
                     "%.17g %.17g %.17g\n", date, longitude, latitude, fres, fa, fr, fs, eres,

@@ -216,9 +216,17 @@ double libraryLatitude(double latitude) { return latitude == 0 ? SmallestLatitud
 DayRow computeRow(long oleDay, const Site& site) {
   const double unset = std::numeric_limits<double>::quiet_NaN();
   DayRow row{oleDay, 0, false, unset, unset, unset, {}, false, false, Polar::None};
-  row.result = tavrel::traceDay(static_cast<double>(oleDay), libraryLongitude(site.longitude),
-                                libraryLatitude(site.latitude), &row.moonAge, &row.sunrise,
-                                &row.sunset, row.trace);
+  const double date = static_cast<double>(oleDay);
+  const double lon = libraryLongitude(site.longitude), lat = libraryLatitude(site.latitude);
+  // The library's own call; only a day it fails on is run again with the searches traced, to
+  // tell which way the Sun stayed and what was stored before the failure.
+  tavrel::DayRun run;
+  row.result = tavrel::runDay(date, lon, lat, &row.moonAge, &row.sunrise, &row.sunset, run);
+  if (row.result == 0) {
+    row.moonAge = row.sunrise = row.sunset = unset;
+    row.result = tavrel::traceDay(date, lon, lat, &row.moonAge, &row.sunrise, &row.sunset,
+                                  row.trace);
+  }
   row.haveMoonAge = !std::isnan(row.moonAge);
   const tavrel::EventTrace& rise = row.trace.sunrise;
   const tavrel::EventTrace& set = row.trace.sunset;

@@ -33,7 +33,7 @@ struct DayRow {
   double moonAge;
   double sunrise;  // ClockTime, hours + minutes/100, meaningful when result is 1
   double sunset;
-  tavrel::DayTrace trace;  // how the library's two searches ended
+  tavrel::DayTrace trace;  // on a failed day, how the library's two searches ended
   bool haveSunrise;        // a final sunrise: the call succeeded, or only its sunset failed
   bool haveSunset;
   Polar polar;             // for a day the library failed on, which way the Sun stayed
