@@ -3,7 +3,7 @@
 // extended one where it must) beside the extended path alone, in one run.
 #include "tavrel32.h"
 
-#include "export/day.h"
+#include "export/day_run.h"
 
 #include <benchmark/benchmark.h>
 

@@ -35,6 +35,14 @@ const DayCase DayCases[] = {
     // Grazing days: times outside 0..24, an unsettled search ended by the pass limit.
     {"GrazingSunriseNegative2000Jun21", 36698, 10, 66.56058, 1, 18.8, -5.28, Unpinned},
     {"SunsetFlipsAtMidnight1973Feb05", 26700, 10, 66.0, 1, 2.2, 17.02, 0.07},
+    // Near the poles within weeks of an equinox the searches wander (the limb correction is many
+    // radians): inputs where an earlier fast path gave other bits than the definition.
+    {"NearPoleSunriseOneMinuteLater1960Sep22", 22181, 16.1729793228269, 89.45, 1, 1.4, 0.02, 12.03},
+    {"NearPoleNegativeSunriseWholeMinute1994Mar21", 34414, 78.39853895559928, -89.69, 1, 8.7, -13.11, 7.53},
+    {"NearPoleSunsetSearchFaults1957Sep24", 21087, 108.08719991020726, 89.578417640725, 0, 0.0, 0.49, Unpinned},
+    {"NearPoleSunriseHourCarry1937Mar20", 13594, -40.2057574988905, -89.53955348632654, 1, 7.8, 6.00, 41.01},
+    {"NearPoleBothSettle2165Sep03", 97037, 142.1523565365626, -82.4677071823294, 1, 26.8, 4.55, 14.28},
+    {"NearPoleSunset9799Apr06", 2885148, -174.53524405955466, -81.69511721883643, 1, 6.6, 6.12, 17.25},
     // Latitudes so small that only extended precision keeps cH non-zero and sH/cH finite.
     {"TinyLatitudeNeedsExtendedRange", 36526, 10, 1e-310, 1, 24.0, 14.19, 2.27},
     {"SmallestLatitudeNotUnderflowing", 36526, 10, 1.43e-322, 1, 24.0, 14.19, 2.27},

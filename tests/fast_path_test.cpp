@@ -1,111 +1,201 @@
-// The double path next to the extended one at the edges of its decisions: inputs found by
-// bisection so that the extended computation sits within a few units in the last place of an
-// edge, where the double path's own rounding falls on either side. There the library must still
-// give the extended path's bits, by falling back.
+// The fast path next to the definition at the edges of its decisions: inputs found by bisection
+// so that the definition sits within a few units in the last place of an edge, where the fast
+// path's own rounding falls on either side. There the library must still give the definition's
+// bits, by falling back.
 #include "day_cases.h"
-#include "export/day.h"
+#include "export/day_run.h"
+#include "fast/fast_sun.h"
+#include "sun/clock_time.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
 struct Outputs {
   int result;
   double age, rise, set;
-  tavrel::FastTrace fast[2];
+  tavrel::FastTrace fast;
   bool fellBack;
 };
 
 Outputs library(double date, double lon, double lat) {
   Outputs o{0, Kept, Kept, Kept, {}, false};
   tavrel::DayRun run;
-  run.fast = o.fast;
+  run.fast = &o.fast;
   o.result = tavrel::runDay(date, lon, lat, &o.age, &o.rise, &o.set, run);
   o.fellBack = run.fellBack;
   return o;
 }
 
-Outputs extended(double date, double lon, double lat, tavrel::DayTrace& trace) {
+Outputs definition(double date, double lon, double lat, tavrel::DayTrace& trace) {
   Outputs o{0, Kept, Kept, Kept, {}, false};
   o.result = tavrel::traceDay(date, lon, lat, &o.age, &o.rise, &o.set, trace);
   return o;
 }
 
-// Adjacent longitudes (a, b) in [lo, hi] on either side of where `key` of the extended
-// computation changes; false if it does not change over the bracket.
-bool bisect(double lo, double hi, const std::function<double(double)>& key, double& a,
-            double& b) {
-  const double at = key(lo);
-  if (key(hi) == at) return false;
-  while (std::nextafter(lo, hi) < hi) {
-    const double mid = lo + (hi - lo) / 2;
-    if (mid <= lo || mid >= hi) break;
-    (key(mid) == at ? lo : hi) = mid;
-  }
-  a = lo;
-  b = hi;
-  return true;
-}
+// What a search is keyed on at one kind of edge: for the definition's search, and the same for
+// the fast one.
+using Key = std::function<std::uint64_t(const tavrel::EventTrace&)>;
+using FastKey = std::function<std::uint64_t(const tavrel::FastSearchTrace&)>;
 
-// Compares the library with the extended path at both sides of every edge; counts the sides on
-// which the double path's own unrounded time fell across the edge from the extended one.
-void expectSameBitsAcross(double date, double lat, int event, double lo, double hi, double step,
-                          const std::function<double(const tavrel::EventTrace&)>& key,
-                          const std::function<double(double)>& fastKey, int& edges,
-                          int& crossed) {
-  for (double from = lo; from < hi; from += step) {
-    double a, b;
-    auto extendedKey = [&](double lon) {
+std::uint64_t encodedBits(double hours) { return bitsOf(tavrel::encodeClockTime(hours)); }
+const Key Minute = [](const tavrel::EventTrace& e) { return encodedBits(e.hours); };
+const FastKey FastMinute = [](const tavrel::FastSearchTrace& f) { return encodedBits(f.hours); };
+
+// Bisects every change of `key` over [lo, hi] in steps of `step` degrees of longitude down to
+// adjacent doubles, and compares the library with the definition on both sides; `refusals`
+// counts why the calls there fell back. Where `fastKey` is given, counts the sides on which the
+// fast search's own key differs from the definition's: there the fast path must have fallen
+// back.
+struct EdgeHunt {
+  int edges = 0, crossed = 0;
+  std::map<std::string, int> refusals;
+
+  void across(double date, double lat, int event, double lo, double hi, double step,
+              const Key& key, const FastKey& fastKey) {
+    auto keyAt = [&](double lon) {
       tavrel::DayTrace t;
-      extended(date, lon, lat, t);
+      definition(date, lon, lat, t);
       return key(event == 0 ? t.sunrise : t.sunset);
     };
-    if (!bisect(from, from + step, extendedKey, a, b)) continue;
-    ++edges;
-    for (double lon : {a, b}) {
-      tavrel::DayTrace t;
-      const Outputs e = extended(date, lon, lat, t);
-      const Outputs l = library(date, lon, lat);
-      EXPECT_EQ(l.result, e.result) << date << " " << lon << " " << lat;
-      EXPECT_EQ(bitsOf(l.rise), bitsOf(e.rise)) << date << " " << lon << " " << lat;
-      EXPECT_EQ(bitsOf(l.set), bitsOf(e.set)) << date << " " << lon << " " << lat;
-      const tavrel::EventTrace& f = l.fast[event].event;
-      if (f.passes > 0 && !f.faulted &&
-          fastKey(f.hours) != key(event == 0 ? t.sunrise : t.sunset)) {
-        ++crossed;
-        EXPECT_TRUE(l.fellBack) << "a call whose double search fell across must fall back";
+    for (double from = lo; from < hi; from += step) {
+      double a = from, b = std::min(hi, from + step);
+      const std::uint64_t left = keyAt(a);
+      if (keyAt(b) == left) continue;
+      while (true) {
+        const double mid = a + (b - a) / 2;
+        if (mid <= a || mid >= b) break;
+        (keyAt(mid) == left ? a : b) = mid;
+      }
+      ++edges;
+      for (double lon : {a, b}) {
+        tavrel::DayTrace t;
+        const Outputs d = definition(date, lon, lat, t);
+        const Outputs l = library(date, lon, lat);
+        EXPECT_EQ(l.result, d.result) << date << " " << lon << " " << lat;
+        EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << date << " " << lon << " " << lat;
+        EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << date << " " << lon << " " << lat;
+        const tavrel::FastSearchTrace& f = l.fast.search[event];
+        const tavrel::EventTrace& e = event == 0 ? t.sunrise : t.sunset;
+        if (l.fellBack && l.fast.refusal != nullptr) ++refusals[l.fast.refusal];
+        if (fastKey && f.passes > 0 && fastKey(f) != key(e)) {
+          ++crossed;
+          EXPECT_TRUE(l.fellBack) << "a call whose fast search fell across must fall back";
+        }
       }
     }
   }
-}
+};
 
-// The clock-time encoding's one sensitive edge: exactly half a minute.
-double encodedMinute(double hours) { return tavrel::encodeClockTime(hours); }
-
-TEST(FastPath, GivesTheExtendedBitsAtHalfMinuteEdges) {
-  int edges = 0, crossed = 0;
+TEST(FastPath, GivesTheDefinitionsBitsAtHalfMinuteEdges) {
+  EdgeHunt hunt;
   // Days across four centuries and the seasons, at a middle latitude and near a polar circle.
   const double dates[] = {-20000, 2000, 20000, 36526, 40000, 44003, 44095, 44186, 60000, 90000};
   for (double date : dates) {
     for (int event = 0; event < 2; ++event) {
-      expectSameBitsAcross(
-          date, 35.6895, event, 139.0, 140.0, 0.125,
-          [](const tavrel::EventTrace& e) { return encodedMinute(e.hours); }, encodedMinute,
-          edges, crossed);
-      expectSameBitsAcross(
-          date, -64.5, event, 10.0, 10.5, 0.125,
-          [](const tavrel::EventTrace& e) { return encodedMinute(e.hours); }, encodedMinute,
-          edges, crossed);
+      hunt.across(date, 35.6895, event, 139.0, 140.0, 0.125, Minute, FastMinute);
+      hunt.across(date, -64.5, event, 10.0, 10.5, 0.125, Minute, FastMinute);
     }
   }
-  EXPECT_GT(edges, 100);
-  // The bisection leaves the extended time within a few units in the last place of the edge, so
-  // the double path's rounding puts its own time across on a good share of them: those calls
-  // are the ones the margin sends to the extended path.
-  EXPECT_GT(crossed, 0) << "no double search fell across an edge: the test lost its bite";
+  EXPECT_GT(hunt.edges, 100);
+  // The bisection leaves the definition's time within a few units in the last place of the
+  // edge, so the fast path's rounding puts its own time across on a good share of them: those
+  // calls are the ones the margin sends to the definition.
+  EXPECT_GT(hunt.refusals["clock-time edge"], 0) << "no fast search fell across an edge";
+}
+
+TEST(FastPath, GivesTheDefinitionsBitsAtWholeMinuteEdgesOfNegativeTimes) {
+  // Near the South Pole in March 1994 the sunrise comes out negative (-13.11 on 1994-03-21 at
+  // 78.4°E, 89.69°S); negative minutes truncate, so each whole minute is an edge.
+  EdgeHunt hunt;
+  for (double date : {34413.0, 34414.0, 34415.0}) {
+    hunt.across(date, -89.69, 0, 70.0, 90.0, 0.25, Minute, FastMinute);
+  }
+  EXPECT_GT(hunt.edges, 10);
+  EXPECT_GT(hunt.crossed, 0) << "no fast search fell across an edge";
+}
+
+TEST(FastPath, GivesTheDefinitionsBitsWhereThePassCountChanges) {
+  // Where the stopping test flips, the searches take one pass more or fewer: polar-circle days
+  // (several passes, slow to settle) and a middle latitude.
+  EdgeHunt hunt;
+  const Key passes = [](const tavrel::EventTrace& e) { return e.passes; };
+  const FastKey fastPasses = [](const tavrel::FastSearchTrace& f) { return f.passes; };
+  for (double date : {36698.0, 44003.0, 44186.0, 26700.0}) {
+    for (int event = 0; event < 2; ++event) {
+      hunt.across(date, 66.2, event, -180.0, 180.0, 2.0, passes, fastPasses);
+      hunt.across(date, -65.8, event, -180.0, 180.0, 2.0, passes, fastPasses);
+    }
+  }
+  EXPECT_GT(hunt.edges, 20);
+}
+
+TEST(FastPath, GivesTheDefinitionsBitsWhereATrialTimePasses24Hours) {
+  // West of the meridian of UTC+9 in winter before 1968, an evening sunset comes out past 24 h
+  // (London's 26.04 on 1900-02-12) and its next pass runs on the day before. Where the trial
+  // time crosses 24 h the day changes under it, and the sidereal time of midnight with it.
+  EdgeHunt hunt;
+  // How many passes ran on the day before (the course has one bit for it a pass).
+  const Key dayBefore = [](const tavrel::EventTrace& e) {
+    return static_cast<std::uint64_t>(__builtin_popcountll(e.course & 0x0084210842108421ull));
+  };
+  const FastKey fastDayBefore = [](const tavrel::FastSearchTrace& f) {
+    std::uint64_t n = 0;
+    for (int k = 0; k < f.passes; ++k) n += f.pass[k].t > 24 ? 1 : 0;
+    return n;
+  };
+  for (double date : {40.0, 44.0, 48.0, 52.0, 56.0}) {
+    hunt.across(date, 51.5072, 1, 20.0, 50.0, 0.25, dayBefore, fastDayBefore);
+  }
+  EXPECT_GT(hunt.edges, 3);
+  EXPECT_GT(hunt.refusals["day-before test"], 0) << "no fast trial time fell across 24 h";
+}
+
+TEST(FastPath, GivesTheDefinitionsBitsWhereTheHourWraps) {
+  // Across the circle of longitudes the sidereal difference of each event passes 0 once, and its
+  // time passes 24 h and 0 h: each wrap of a pass is an edge.
+  struct Wrap { const char* guard; std::uint64_t bit; };
+  const Wrap wraps[] = {{"sidereal difference near 0", 2}, {"time near 24 h", 4},
+                        {"time near 0 h", 8}};
+  for (const Wrap& w : wraps) {
+    std::uint64_t mask = 0;
+    for (int pass = 0; pass < 12; ++pass) mask |= w.bit << (5 * pass);
+    const Key wrapped = [mask](const tavrel::EventTrace& e) {
+      return static_cast<std::uint64_t>(__builtin_popcountll(e.course & mask));
+    };
+    EdgeHunt hunt;
+    for (double date : {36526.0, 44003.0, 44095.0, 44186.0}) {
+      for (int event = 0; event < 2; ++event) {
+        hunt.across(date, 35.6895, event, -180.0, 180.0, 1.0, wrapped, nullptr);
+        hunt.across(date, -60.5, event, -180.0, 180.0, 1.0, wrapped, nullptr);
+      }
+    }
+    EXPECT_GT(hunt.edges, 2) << w.guard;
+    EXPECT_GT(hunt.refusals[w.guard], 0) << w.guard << ": no fast pass came near the edge";
+  }
+}
+
+TEST(FastPath, LeavesTinyLatitudesToTheDefinition) {
+  // Below about 1e-305 degrees the hour angle's cosine is so small that it lies within its
+  // bound of 0 (a denormal keeps few digits), or sH/cH overflows in double where extended
+  // precision keeps it: the margin or the fault flag refuses the call.
+  for (double lat : {1e-310, 1.43e-322, -1e-320}) {
+    const Outputs l = library(36526, 10, lat);
+    tavrel::DayTrace t;
+    const Outputs d = definition(36526, 10, lat, t);
+    EXPECT_TRUE(l.fellBack) << lat;
+    ASSERT_NE(l.fast.refusal, nullptr);
+    const std::string why = l.fast.refusal;
+    EXPECT_TRUE(why == "arithmetic fault" || why == "hour angle's cosine near 0") << why;
+    EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << lat;
+    EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << lat;
+  }
 }
 
 }  // namespace

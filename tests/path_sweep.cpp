@@ -1,14 +1,25 @@
-// The two paths side by side over a seeded random sweep: every output and result of the
-// library (the double path with its fallback) against the extended path alone, the largest
-// difference in unrounded hours between the two searches, and the fallback rate.
+// The library (the fast path with its fallback) against the definition alone: every output and
+// result, and every quantity the fast path bounds against its bound.
 //
-//   tavrel32_path_sweep [CALLS] [SEED] [THREADS]     (default 10^6 calls, seed 1, all cores)
+//   tavrel32_path_sweep [RANDOM_CALLS] [HUNT_LINES] [SEED] [THREADS]
+//                       (default 10^6 calls, 200 lines, seed 1, all cores)
 //
-// Days from 0001 to 9999, half of them in 1800..2200; sites over every longitude, latitudes
-// uniform on half the calls and within 8° of a polar circle on the other half, where the
-// searches are least settled. Exits 1 if any bit differs.
+// The random sweep draws days from 0001 to 9999, half of them in 1800..2200; longitudes over the
+// circle; latitudes uniform on half the calls and within 8° of a polar circle on the other half.
+// Random calls almost never reach the rare edges, so the hunt goes after them: each line is a
+// day near an equinox or a solstice and a latitude beyond 80° or near a polar circle (either
+// hemisphere); the longitude, which only shifts the sidereal time, is scanned across the circle,
+// and wherever the definition's course changes between two scan points (a pass count, the day
+// before, a wrap of the hour, the sign of a step, the result, an encoded minute) the two are
+// bisected down to adjacent doubles and both sides compared.
+//
+// Fails if any bit differs, or if any difference the fast path bounds exceeds its bound.
 #include "day_cases.h"
-#include "export/day.h"
+#include "calendar/day_numbers.h"
+#include "export/day_run.h"
+#include "sun/search_rule.h"
+#include "sun/solar_place.h"
+#include "sun/sun_events.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +29,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #if !defined(_WIN32)
 #include <thread>  // the Windows cross build has no std::thread: one thread there
 #endif
@@ -26,15 +39,134 @@
 
 namespace {
 
-struct Tally {
-  std::uint64_t calls = 0, differing = 0, fellBack = 0, compared = 0, succeeded = 0,
-                succeededFellBack = 0;
-  double largest = 0;        // |fast - extended| hours, searches that took the same passes
-  double largestScaled = 0;  // the same over (1 + 1/sH²), the margin's scale
-  double largestAt[3] = {0, 0, 0};
+// The largest ratio of a measured difference to its bound, and where it was.
+struct Worst {
+  double ratio = 0, difference = 0;
+  double at[3] = {0, 0, 0};
+  void add(double diff, double bound, const double where[3]) {
+    const double r = diff == 0 ? 0 : diff / bound;
+    if (!(r <= ratio)) {  // NaN counts as worst
+      ratio = std::isnan(r) ? INFINITY : r;
+      difference = diff;
+      std::memcpy(at, where, sizeof at);
+    }
+  }
+  void merge(const Worst& o) {
+    if (o.ratio > ratio) *this = o;
+  }
 };
 
-void sweep(std::uint64_t seed, std::uint64_t first, std::uint64_t count, Tally& t) {
+enum Quantity { Place, HourCosine, PassHours, TrialTime, FinalHours, QuantityCount };
+const char* const QuantityNames[QuantityCount] = {
+    "Sun's place (rad)", "hour angle's cosine", "a pass's time at one trial time (h)",
+    "trial time across passes (h)", "final time (h)"};
+
+struct Tally {
+  std::uint64_t calls = 0, differing = 0, fellBack = 0, succeeded = 0, succeededFellBack = 0;
+  std::uint64_t hunted = 0, huntedFellBack = 0;  // of the calls, those at the hunt's edges
+  std::uint64_t lines = 0, edges = 0, bisections = 0, passesChecked = 0;
+  double widestEdge = 0;  // the widest final bracket of a bisection, degrees of longitude
+  Worst worst[QuantityCount];
+  std::map<std::string, std::uint64_t> refusals;
+
+  void merge(const Tally& o) {
+    calls += o.calls;
+    hunted += o.hunted;
+    huntedFellBack += o.huntedFellBack;
+    differing += o.differing;
+    fellBack += o.fellBack;
+    succeeded += o.succeeded;
+    succeededFellBack += o.succeededFellBack;
+    lines += o.lines;
+    edges += o.edges;
+    bisections += o.bisections;
+    passesChecked += o.passesChecked;
+    widestEdge = std::max(widestEdge, o.widestEdge);
+    for (int q = 0; q < QuantityCount; ++q) worst[q].merge(o.worst[q]);
+    for (const auto& [why, n] : o.refusals) refusals[why] += n;
+  }
+};
+
+// The definition's inputs for a call, as the entry point forms them.
+bool definitionInputs(double date, double longitude, double latitude, tavrel::SunSearchInputs& in,
+                      tavrel::PrecessionAngles& prec) {
+  tavrel::CalendarDate c;
+  if (!tavrel::decodeDate(date, c)) return false;
+  const tavrel::DayNumbers d = tavrel::dayNumbers(c);
+  auto radians = [](double deg, double bound, double fallback) {
+    if (deg > bound || deg < -bound || deg == 0) deg = fallback;
+    return static_cast<double>(deg / 57.29577951308232087665L);
+  };
+  prec = tavrel::precessionAngles(d.decimalYear);
+  in = tavrel::sunSearchInputs(d.dayNumber,
+                               radians(longitude, 180, 139.55716666666666667),
+                               radians(latitude, 90, 35.997472222222222222), prec);
+  return true;
+}
+
+// Every bounded quantity of an accepted fast call against the definition: at the fast path's
+// own trial times (the pass's own error), and along the definition's own search (the error
+// carried across passes).
+void checkBounds(double date, double lon, double lat, const tavrel::FastTrace& fast, Tally& t) {
+  tavrel::SunSearchInputs in;
+  tavrel::PrecessionAngles prec;
+  if (!definitionInputs(date, lon, lat, in, prec)) return;
+  const double where[3] = {date, lon, lat};
+  for (int k = 0; k < 2; ++k) {
+    const tavrel::SunEvent event = k == 0 ? tavrel::SunEvent::Sunrise : tavrel::SunEvent::Sunset;
+    const tavrel::FastSearchTrace& s = fast.search[k];
+    long double tDef = k == 0 ? tavrel::SunriseStart : tavrel::SunsetStart;
+    for (int n = 0; n < s.passes; ++n) {
+      const tavrel::FastPassTrace& p = s.pass[n];
+      // At the fast trial time.
+      const long double tau = in.dayNumber + (p.t > 24 ? -1.0L : 0.0L) + p.t * (1.0L / 24);
+      const tavrel::SolarPlace sun = tavrel::solarPlace(tau, prec);
+      t.worst[Place].add(std::fabs(static_cast<double>(sun.alpha - p.alpha)), p.placeBound, where);
+      t.worst[Place].add(std::fabs(static_cast<double>(sun.delta - p.delta)), p.placeBound, where);
+      const tavrel::SunEventPass def = tavrel::sunEventPass(in, event, p.t);
+      t.worst[HourCosine].add(std::fabs(static_cast<double>(def.cH - p.cH)), p.cHBound, where);
+      t.worst[PassHours].add(std::fabs(def.h - p.h), p.hBound, where);
+      // Along the definition's search.
+      t.worst[TrialTime].add(std::fabs(static_cast<double>(tDef) - p.t), p.tBound, where);
+      const tavrel::SunEventPass along = tavrel::sunEventPass(in, event, tDef);
+      t.worst[FinalHours].add(std::fabs(along.h - p.h), p.hTotalBound, where);
+      tDef = along.h;
+      ++t.passesChecked;
+    }
+  }
+}
+
+// One call on both paths; counts it, reports a difference, checks the bounds of an accepted one.
+void compare(double date, double lon, double lat, bool hunted, Tally& t) {
+  double fa = Kept, fr = Kept, fs = Kept, ea = Kept, er = Kept, es = Kept;
+  tavrel::FastTrace fast;
+  tavrel::DayRun lib;
+  lib.fast = &fast;
+  const int fres = tavrel::runDay(date, lon, lat, &fa, &fr, &fs, lib);
+  tavrel::DayTrace trace;
+  const int eres = tavrel::traceDay(date, lon, lat, &ea, &er, &es, trace);
+  ++t.calls;
+  if (hunted) ++t.hunted;
+  if (hunted && lib.fellBack) ++t.huntedFellBack;
+  if (fres != eres || bitsOf(fa) != bitsOf(ea) || bitsOf(fr) != bitsOf(er) ||
+      bitsOf(fs) != bitsOf(es)) {
+    if (++t.differing <= 10) {
+      std::printf("DIFFERS: %.17g %.17g %.17g: library %d %.17g %.17g %.17g, definition %d "
+                  "%.17g %.17g %.17g\n", date, lon, lat, fres, fa, fr, fs, eres, ea, er, es);
+    }
+  }
+  if (lib.fellBack) {
+    ++t.fellBack;
+    if (fast.refusal != nullptr) ++t.refusals[fast.refusal];
+  }
+  if (eres == 1 && !hunted) {
+    ++t.succeeded;
+    if (lib.fellBack) ++t.succeededFellBack;
+  }
+  if (fast.accepted) checkBounds(date, lon, lat, fast, t);
+}
+
+void randomCalls(std::uint64_t seed, std::uint64_t first, std::uint64_t count, Tally& t) {
   std::mt19937_64 rng(seed * 1000003 + first);
   std::uniform_real_distribution<double> modern(-36524, 109574), any(-693593, 2958465),
       lon(-180, 180), lat(-90, 90), polar(58.5, 74.5);
@@ -42,81 +174,106 @@ void sweep(std::uint64_t seed, std::uint64_t first, std::uint64_t count, Tally& 
     const double date = std::floor((i & 1) ? modern(rng) : any(rng));
     const double longitude = lon(rng);
     const double latitude = (i & 2) ? lat(rng) : (rng() & 1 ? 1 : -1) * polar(rng);
-    double fa = Kept, fr = Kept, fs = Kept, ea = Kept, er = Kept, es = Kept;
-    tavrel::FastTrace fast[2] = {};
-    tavrel::DayRun lib;
-    lib.fast = fast;
-    const int fres = tavrel::runDay(date, longitude, latitude, &fa, &fr, &fs, lib);
-    tavrel::DayTrace trace;
-    const int eres = tavrel::traceDay(date, longitude, latitude, &ea, &er, &es, trace);
-    ++t.calls;
-    if (fres != eres || bitsOf(fa) != bitsOf(ea) || bitsOf(fr) != bitsOf(er) ||
-        bitsOf(fs) != bitsOf(es)) {
-      if (++t.differing <= 10) {
-        std::printf("DIFFERS: %.17g %.17g %.17g: library %d %.17g %.17g %.17g, extended %d "
-                    "%.17g %.17g %.17g\n", date, longitude, latitude, fres, fa, fr, fs, eres,
-                    ea, er, es);
-      }
-    }
-    if (lib.fellBack) ++t.fellBack;
-    if (eres == 1) {
-      ++t.succeeded;
-      if (lib.fellBack) ++t.succeededFellBack;
-    }
-    const tavrel::EventTrace* ext[2] = {&trace.sunrise, &trace.sunset};
-    for (int k = 0; k < 2; ++k) {
-      const tavrel::EventTrace& f = fast[k].event;
-      const tavrel::EventTrace& e = *ext[k];
-      // The searches the hour margin must cover: settled, and clear of every other edge (a
-      // search near an hour edge is no more likely to have a large difference).
-      if (f.passes == 0 || f.faulted || e.faulted || !f.settled || !e.settled ||
-          fast[k].nearEdge) {
-        continue;
-      }
-      if (f.passes != e.passes) {
-        if (!fast[k].nearHourEdge && ++t.differing <= 10) {
-          std::printf("PASSES DIFFER with no edge near: %.17g %.17g %.17g\n", date, longitude,
-                      latitude);
-        }
-        continue;
-      }
-      ++t.compared;
-      const double d = std::fabs(f.hours - e.hours);
-      const double sH = fast[k].smallestSine;
-      const double scaled = d / (1 + 1 / (sH * sH));
-      if (d > t.largest) t.largest = d;
-      if (scaled > t.largestScaled) {
-        t.largestScaled = scaled;
-        t.largestAt[0] = date;
-        t.largestAt[1] = longitude;
-        t.largestAt[2] = latitude;
-      }
-    }
+    compare(date, longitude, latitude, false, t);
   }
 }
 
-// Calls per block of the sweep, a multiple of 4 so that every block has the same mix of dates
-// and latitudes.
-constexpr std::uint64_t Block = 1 << 16;
+// What the definition's course of a call is, as one number: it changes wherever any decision
+// of either search, the result or an encoded output does.
+std::uint64_t course(double date, double lon, double lat) {
+  double age = Kept, rise = Kept, set = Kept;
+  tavrel::DayTrace tr;
+  const int result = tavrel::traceDay(date, lon, lat, &age, &rise, &set, tr);
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(static_cast<std::uint64_t>(result));
+  mix(bitsOf(rise));
+  mix(bitsOf(set));
+  for (const tavrel::EventTrace* e : {&tr.sunrise, &tr.sunset}) {
+    mix(static_cast<std::uint64_t>(e->passes));
+    mix(e->course);
+    mix(e->faulted ? 1 : 0);
+  }
+  return h;
+}
+
+// Scan points per hunt line.
+constexpr int ScanPoints = 720;
+
+void huntLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
+  std::mt19937_64 rng(seed * 7919 + line * 104729 + 17);
+  std::uniform_real_distribution<double> unit(0, 1);
+  // A year from 0001 to 9999, half of them in 1800..2200; a day around an equinox (within 20
+  // days) or a solstice (within 6).
+  const int year = (line & 1) ? 1800 + static_cast<int>(unit(rng) * 400)
+                              : 1 + static_cast<int>(unit(rng) * 9998);
+  const int kind = static_cast<int>(line / 2 % 4);  // March, June, September, December
+  const int month = 3 + 3 * kind;
+  const int spread = (kind % 2 == 0) ? 20 : 6;
+  const int dayOfMonth = 21 + static_cast<int>(std::lround((unit(rng) * 2 - 1) * spread));
+  // OLE day of (year, month, 1) by a walk from 1899-12-30, then the offset.
+  auto daysFromCivil = [](long y, long m, long d) {  // days since 1970-01-01
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+  };
+  const double date = static_cast<double>(daysFromCivil(year, month, 1) + 25569 + dayOfMonth - 1);
+  // Beyond 80° on most lines, around a polar circle on the rest; either hemisphere.
+  const double sign = (line / 8) & 1 ? -1 : 1;
+  const double lat = sign * ((line % 3 != 2) ? 80 + unit(rng) * 10
+                                              : 66.5622 + (unit(rng) * 2 - 1) * 1.5);
+  const double offset = unit(rng) * (360.0 / ScanPoints);
+  ++t.lines;
+  double prevLon = -180 + offset;
+  std::uint64_t prev = course(date, prevLon, lat);
+  for (int i = 1; i <= ScanPoints; ++i) {
+    const double lon = std::min(180.0, -180 + offset + i * (360.0 / ScanPoints));
+    const std::uint64_t here = course(date, lon, lat);
+    if (here != prev) {
+      // Bisect to adjacent doubles with the two courses on either side.
+      double lo = prevLon, hi = lon;
+      while (true) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi) break;
+        ++t.bisections;
+        (course(date, mid, lat) == prev ? lo : hi) = mid;
+      }
+      ++t.edges;
+      t.widestEdge = std::max(t.widestEdge, hi - lo);
+      compare(date, lo, lat, true, t);
+      compare(date, hi, lat, true, t);
+    }
+    prev = here;
+    prevLon = lon;
+  }
+}
+
+// Calls per block of the random sweep, a multiple of 4 so that every block has the same mix.
+constexpr std::uint64_t Block = 1 << 14;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::uint64_t calls = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-  const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-  // Fixed blocks, each seeded by its place: the same calls whatever the number of threads.
+  const std::uint64_t lines = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 200;
+  const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
+  // Fixed blocks and lines, each seeded by its place: the same calls whatever the threads.
   const std::uint64_t blocks = (calls + Block - 1) / Block;
-  std::atomic<std::uint64_t> nextBlock{0};
+  std::atomic<std::uint64_t> nextBlock{0}, nextLine{0};
   auto work = [&](Tally& t) {
+    for (std::uint64_t l; (l = nextLine++) < lines;) huntLine(seed, l, t);
     for (std::uint64_t b; (b = nextBlock++) < blocks;) {
-      sweep(seed, b * Block, std::min(Block, calls - b * Block), t);
+      randomCalls(seed, b * Block, std::min(Block, calls - b * Block), t);
     }
   };
 #if defined(_WIN32)
   std::vector<Tally> tallies(1);
   work(tallies[0]);
 #else
-  const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3]))
+  const unsigned threads = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4]))
                                     : std::max(1u, std::thread::hardware_concurrency());
   std::vector<Tally> tallies(threads);
   std::vector<std::thread> pool;
@@ -124,29 +281,32 @@ int main(int argc, char** argv) {
   for (std::thread& t : pool) t.join();
 #endif
   Tally all;
-  for (const Tally& t : tallies) {
-    all.calls += t.calls;
-    all.differing += t.differing;
-    all.fellBack += t.fellBack;
-    all.compared += t.compared;
-    all.succeeded += t.succeeded;
-    all.succeededFellBack += t.succeededFellBack;
-    all.largest = std::max(all.largest, t.largest);
-    if (t.largestScaled > all.largestScaled) {
-      all.largestScaled = t.largestScaled;
-      std::memcpy(all.largestAt, t.largestAt, sizeof all.largestAt);
-    }
+  for (const Tally& t : tallies) all.merge(t);
+
+  auto percent = [](std::uint64_t part, std::uint64_t whole) {
+    return 100.0 * static_cast<double>(part) / static_cast<double>(std::max<std::uint64_t>(1, whole));
+  };
+  const std::uint64_t random = all.calls - all.hunted;
+  std::printf("calls %" PRIu64 ", differing %" PRIu64 "\n", all.calls, all.differing);
+  std::printf("random: %" PRIu64 " calls, fell back %.4f %% (of the successful ones %.4f %%)\n",
+              random, percent(all.fellBack - all.huntedFellBack, random),
+              percent(all.succeededFellBack, all.succeeded));
+  std::printf("hunt: %" PRIu64 " lines, %" PRIu64 " edges reached by %" PRIu64
+              " bisection steps, every bracket at most %.3g degrees of longitude wide; %" PRIu64
+              " calls at them, fell back %.4f %%\n",
+              all.lines, all.edges, all.bisections, all.widestEdge, all.hunted,
+              percent(all.huntedFellBack, all.hunted));
+  std::printf("why calls fell back:\n");
+  for (const auto& [why, n] : all.refusals) std::printf("  %-48s %" PRIu64 "\n", why.c_str(), n);
+  std::printf("largest difference over its bound, accepted calls (%" PRIu64 " passes):\n",
+              all.passesChecked);
+  bool withinBounds = true;
+  for (int q = 0; q < QuantityCount; ++q) {
+    const Worst& w = all.worst[q];
+    std::printf("  %-40s %.3g (difference %.3g, at %.17g %.17g %.17g)\n", QuantityNames[q],
+                w.ratio, w.difference, w.at[0], w.at[1], w.at[2]);
+    if (!(w.ratio <= 1)) withinBounds = false;
   }
-  std::printf("calls %" PRIu64 ", differing %" PRIu64 ", fallback %" PRIu64 " (%.4f %%)\n",
-              all.calls, all.differing, all.fellBack,
-              100.0 * static_cast<double>(all.fellBack) / static_cast<double>(all.calls));
-  std::printf("successful calls %" PRIu64 ", of which fell back %" PRIu64 " (%.4f %%)\n",
-              all.succeeded, all.succeededFellBack,
-              100.0 * static_cast<double>(all.succeededFellBack) /
-                  static_cast<double>(all.succeeded));
-  std::printf("searches compared %" PRIu64 ": largest |fast - extended| %.3g h; largest over "
-              "(1 + 1/sH^2) %.3g h, at %.17g %.17g %.17g\n",
-              all.compared, all.largest, all.largestScaled, all.largestAt[0], all.largestAt[1],
-              all.largestAt[2]);
-  return all.differing == 0 ? 0 : 1;
+  if (!withinBounds) std::printf("A DIFFERENCE EXCEEDS ITS BOUND\n");
+  return all.differing == 0 && withinBounds ? 0 : 1;
 }

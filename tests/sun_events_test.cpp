@@ -1,10 +1,17 @@
+#include "sun/search_rule.h"
 #include "sun/sun_events.h"
 
 #include "calendar/day_numbers.h"
 #include "common/numeric.h"
 #include "export/fp_guard.h"
+#include "sun/clock_time.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "day_cases.h"
 
 namespace tavrel {
 namespace {
@@ -97,6 +104,34 @@ TEST(EncodeClockTime, RoundsToTheNearestMinuteWithoutWrappingTheHour) {
       {"ExactlyHalfAMinuteLateInTheDay", 23.875, 23.52},      // 23:52:30
   };
   for (const Case& c : cases) EXPECT_EQ(encodeClockTime(c.hours), c.encoded) << c.name;
+}
+
+}  // namespace
+}  // namespace tavrel
+
+namespace tavrel {
+namespace {
+
+// The encoding's edges against the encoding itself: within its distance from the nearest edge
+// a time encodes as it does, and a little beyond it on one side or the other it does not.
+TEST(ClockTimeEdgeDistance, IsTheDistanceToWhereTheEncodingChanges) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> hours(-30, 30), nearZero(-0.02, 0.02);
+  for (int i = 0; i < 200000; ++i) {
+    const double h = (i % 4 == 0) ? nearZero(rng) : hours(rng);
+    const double d = static_cast<double>(clockTimeEdgeDistance(h));
+    ASSERT_GT(d, 0) << h;
+    const double code = encodeClockTime(h);
+    // A few units in the last place of h to spare, so that h ± them is not rounded across.
+    const double spare = 8 * (std::nextafter(std::fabs(h), INFINITY) - std::fabs(h));
+    const double inside = d - spare, outside = d + spare;
+    if (inside <= 0) continue;
+    EXPECT_EQ(bitsOf(encodeClockTime(h - inside)), bitsOf(code)) << h;  // -0 is not 0
+    EXPECT_EQ(bitsOf(encodeClockTime(h + inside)), bitsOf(code)) << h;
+    EXPECT_TRUE(bitsOf(encodeClockTime(h - outside)) != bitsOf(code) ||
+                bitsOf(encodeClockTime(h + outside)) != bitsOf(code))
+        << "no edge at " << d << " h from " << h;
+  }
 }
 
 }  // namespace

@@ -10,15 +10,17 @@
 // arithmetic past the test into the branch that uses it, and a fault would go unseen.
 #pragma once
 
+#include "common/platform.h"
+
 #include <cstdint>
 
-#if !((defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__)))
+#if !TAVREL32_X87_ASM
 #include <cfenv>
 #endif
 
 namespace tavrel {
 
-#if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
+#if TAVREL32_X87_ASM
 
 // Invalid, zero-divide and overflow: the same bits in the x87 status word and in MXCSR.
 constexpr std::uint32_t FaultFlags = 0x01 | 0x04 | 0x08;

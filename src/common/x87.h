@@ -7,11 +7,13 @@
 // in.
 #pragma once
 
+#include "common/platform.h"
+
 #include <cmath>
 
 namespace tavrel {
 
-#if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
+#if TAVREL32_X87_ASM
 
 inline long double sinL(long double x) {
   long double r;

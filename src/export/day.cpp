@@ -5,17 +5,18 @@
 #include "calendar/day_numbers.h"
 #include "common/fp_faults.h"
 #include "common/numeric.h"
+#include "export/day_run.h"
 #include "export/fp_guard.h"
+#include "fast/fast_sun.h"
 #include "moon/moon_age.h"
+#include "sun/clock_time.h"
 #include "sun/solar_place.h"
 #include "sun/sun_events.h"
 
+#include <cmath>
+
 namespace tavrel {
 namespace {
-
-// Latitudes below this many degrees go straight to the extended path: there the hour angle's
-// cosine underflows in double, while extended precision keeps it (and the call) alive.
-constexpr long double FastPathSmallestLatitude = 1e-300L;
 
 // Default site, degrees. Doubles, so that a 0 argument gives exactly what passing these values
 // gives.
@@ -30,15 +31,27 @@ double siteRadians(double degrees, double bound, double fallback) {
   return static_cast<double>(degrees / DegPerRad);
 }
 
+// The definition's sunrise search, then its sunset search, each encoded in its slot before the
+// next step; 0 at the first fault.
+int definitionSun(const DayNumbers& days, double lambda, double phi, double* sunrise,
+                  double* sunset, DayTrace* trace) {
+  const SunSearchInputs in =
+      sunSearchInputs(days.dayNumber, lambda, phi, precessionAngles(days.decimalYear));
+  if (searchEvent(in, SunEvent::Sunrise, sunrise, trace ? &trace->sunrise : nullptr) == 0) {
+    return 0;
+  }
+  *sunrise = encodeClockTime(*sunrise);
+  if (searchEvent(in, SunEvent::Sunset, sunset, trace ? &trace->sunset : nullptr) == 0) return 0;
+  *sunset = encodeClockTime(*sunset);
+  return 1;
+}
+
 }  // namespace
 
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
-               double* sunset, DayRun* run) {
-  DayRun library;
-  DayRun& how = run != nullptr ? *run : library;
-  DayTrace* trace = how.trace;
-  if (trace != nullptr) *trace = DayTrace{};
-  how.fellBack = false;
+               double* sunset, DayRun& run) {
+  if (run.trace != nullptr) *run.trace = DayTrace{};
+  run.fellBack = false;
   if (moonAge == nullptr || sunrise == nullptr || sunset == nullptr) return 0;
   // Tested explicitly: a comparison with a NaN need not raise the invalid flag.
   if (std::isnan(longitude) || std::isnan(latitude)) return 0;
@@ -53,33 +66,26 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
   if (arithmeticFaultRaised(age)) return 0;
   *moonAge = age;
 
-  // Both searches in double first; their outputs are stored only if both are proven to be the
-  // extended path's. Otherwise the extended path runs both searches from the start, in a clean
-  // environment, and stores what the failure rule says in its order.
-  if (how.path == SunPath::FastFirst && trace == nullptr &&
-      std::fabs(phi) >= FastPathSmallestLatitude / DegPerRad) {
-    const SunSearchInputsT<Lanes> fastIn = sideBySide(sunSearchInputs<double>(
-        days.dayNumber, lambda, phi, precessionAngles<double>(days.decimalYear)));
+  // The fast Sun, whose times are stored only where it shows they are the definition's; else
+  // the definition's Sun from the start, in a clean environment, storing what the failure rule
+  // says in its order.
+  if (run.path == SunPath::FastFirst && run.trace == nullptr) {
     double rise, set;
-    if (searchBothFast(fastIn, rise, set, how.fast)) {
+    if (fastSunEvents(days, lambda, phi, rise, set, run.fast)) {
       *sunrise = rise;
       *sunset = set;
       return 1;
     }
-    how.fellBack = true;
+    run.fellBack = true;
     clearFaultFlags();
   }
+  return definitionSun(days, lambda, phi, sunrise, sunset, run.trace);
+}
 
-  const SunSearchInputs in =
-      sunSearchInputs(days.dayNumber, lambda, phi, precessionAngles(days.decimalYear));
-
-  if (searchEvent(in, SunEvent::Sunrise, sunrise, trace ? &trace->sunrise : nullptr) == 0) {
-    return 0;
-  }
-  *sunrise = encodeClockTime(*sunrise);
-  if (searchEvent(in, SunEvent::Sunset, sunset, trace ? &trace->sunset : nullptr) == 0) return 0;
-  *sunset = encodeClockTime(*sunset);
-  return 1;
+int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
+               double* sunset) {
+  DayRun library;
+  return computeDay(date, longitude, latitude, moonAge, sunrise, sunset, library);
 }
 
 }  // namespace tavrel

@@ -2,7 +2,7 @@
 
 namespace tavrel {
 
-#if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
+#if TAVREL32_X87_ASM
 
 namespace {
 // x87 control word: all exceptions masked, 64-bit precision, round to nearest.

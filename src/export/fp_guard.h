@@ -7,15 +7,17 @@
 // call and its thread.
 #pragma once
 
+#include "common/platform.h"
+
 #include <cstdint>
 
-#if !((defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__)))
+#if !TAVREL32_X87_ASM
 #include <cfenv>
 #endif
 
 namespace tavrel {
 
-#if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
+#if TAVREL32_X87_ASM
 struct CallerFpEnv {
   std::uint8_t x87[28];  // fnstenv image: control, status and tag words, last instruction
   std::uint32_t mxcsr;

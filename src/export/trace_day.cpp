@@ -1,4 +1,4 @@
-#include "export/day.h"
+#include "export/day_run.h"
 #include "export/fp_guard.h"
 
 namespace tavrel {
@@ -9,7 +9,7 @@ int runDay(double date, double longitude, double latitude, double* moonAge, doub
            double* sunset, DayRun& run) {
   CallerFpEnv caller;
   enterCallFpEnv(caller);
-  const int result = computeDay(date, longitude, latitude, moonAge, sunrise, sunset, &run);
+  const int result = computeDay(date, longitude, latitude, moonAge, sunrise, sunset, run);
   leaveCallFpEnv(caller);
   return result;
 }

@@ -6,12 +6,13 @@
 //   make_golden > tests/golden/outputs.txt
 #include "calendar/day_numbers.h"
 #include "day_cases.h"
-#include "export/day.h"
+#include "export/day_run.h"
 #include "golden/golden_file.h"
 #include "moon/moon_age.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -132,6 +133,48 @@ int main() {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t k = 0; k < p->found.size() && k < p->cap; ++k) {
       entries.push_back(p->found[k].second);
+    }
+  }
+
+  // Near the poles within weeks of an equinox, where the searches wander: both sides of each
+  // change of the definition's course across longitude, bisected to adjacent doubles.
+  auto courseOf = [](double date, double lon, double lat) {
+    double out[3] = {Kept, Kept, Kept};
+    DayTrace t;
+    const int result = tavrel::traceDay(date, lon, lat, &out[0], &out[1], &out[2], t);
+    std::uint64_t h = static_cast<std::uint64_t>(result);
+    for (const EventTrace* e : {&t.sunrise, &t.sunset}) {
+      h = h * 1000003 + e->course * 31 + static_cast<std::uint64_t>(e->passes) * 7 +
+          (e->faulted ? 1 : 0);
+    }
+    return h * 1000003 + bitsOf(out[1]) * 3 + bitsOf(out[2]);
+  };
+  std::mt19937_64 huntRng(20261223);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int nearPole = 0;
+  for (int line = 0; line < 40 && nearPole < 160; ++line) {
+    const int year = 1900 + static_cast<int>(unit(huntRng) * 200);
+    const double equinox = line % 2 == 0 ? 79 : 265;  // days after 1 January
+    const double date = std::floor((year - 1900) * 365.2425 + 2 + equinox + (unit(huntRng) * 40 - 20));
+    const double lat = (line % 4 < 2 ? 1 : -1) * (81.7 + unit(huntRng) * 8.3);
+    double prevLon = -180;
+    std::uint64_t prev = courseOf(date, prevLon, lat);
+    for (int i = 1; i <= 90 && nearPole < 160; ++i) {
+      const double lon = -180 + 4.0 * i;
+      const std::uint64_t here = courseOf(date, lon, lat);
+      if (here != prev) {
+        double lo = prevLon, hi = lon;
+        while (true) {
+          const double mid = lo + (hi - lo) / 2;
+          if (mid <= lo || mid >= hi) break;
+          (courseOf(date, mid, lat) == prev ? lo : hi) = mid;
+        }
+        entries.push_back(entryFor("nearPoleEdge", date, lo, lat, nullptr));
+        entries.push_back(entryFor("nearPoleEdge", date, hi, lat, nullptr));
+        nearPole += 2;
+      }
+      prev = here;
+      prevLon = lon;
     }
   }
 

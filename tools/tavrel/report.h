@@ -4,7 +4,7 @@
 #include "tavrel/arguments.h"
 #include "tavrel/text_writer.h"
 
-#include "export/day.h"
+#include "export/day_run.h"
 
 #include <string>
 

@@ -1,0 +1,36 @@
+// The fast path's error bounds: how far its double-precision values can lie from the
+// definition's extended ones, and how far from an edge a decision must be for both to take it
+// alike. Each constant is derived in docs/fast-path.md, under the heading given.
+#pragma once
+
+namespace tavrel {
+namespace fast {
+
+// Unit roundoff of double (half an ulp, relative). The extended path's own rounding, 2^-64
+// relative, is folded into every coefficient below as a further 0.05 %.
+constexpr double U = 0x1p-53;
+
+// Every decision needs its distance from the edge to be this many times the bound on the two
+// paths' difference there ("Margins").
+constexpr double Safety = 64;
+
+// The Sun's apparent angular speed, radians per hour, is below this for every date the library
+// takes: 8.2e-4 at most ("Rates").
+constexpr double SunRate = 1e-3;
+
+// |Δα|, |Δδ| ≤ PlaceCoefficient·U·(1 + 1/|cos α0|)·(1 + 1/|sin q|) / cos δ at the same instant
+// ("The Sun's place").
+constexpr double PlaceCoefficient = 4096;
+// |ΔR| ≤ GeocentricCoefficient·U astronomical units, per coordinate ("The Sun's place").
+constexpr double GeocentricCoefficient = 512;
+// |Δ(step)| of a Kepler pass, radians ("Kepler's equation").
+constexpr double KeplerStepCoefficient = 32;
+// Below this a divisor (cos α0, sin q) makes the place ill-conditioned: the call goes to the
+// definition ("The Sun's place").
+constexpr double SmallestDivisor = 1e-3;
+// The slope of a pass is bounded by its derivative at the fast trial time only while the trial
+// time's uncertainty moves sin H by at most this fraction ("Across passes").
+constexpr double LinearReach = 0.1;
+
+}  // namespace fast
+}  // namespace tavrel
