@@ -15,7 +15,10 @@
 //
 // Fails if any bit differs, or if any difference the fast path bounds exceeds its bound.
 #include "day_cases.h"
+#include "tavrel32.h"
+
 #include "calendar/day_numbers.h"
+#include "common/numeric.h"
 #include "export/day_run.h"
 #include "sun/search_rule.h"
 #include "sun/solar_place.h"
@@ -95,12 +98,11 @@ bool definitionInputs(double date, double longitude, double latitude, tavrel::Su
   const tavrel::DayNumbers d = tavrel::dayNumbers(c);
   auto radians = [](double deg, double bound, double fallback) {
     if (deg > bound || deg < -bound || deg == 0) deg = fallback;
-    return static_cast<double>(deg / 57.29577951308232087665L);
+    return static_cast<double>(deg / tavrel::DegPerRad);
   };
   prec = tavrel::precessionAngles(d.decimalYear);
-  in = tavrel::sunSearchInputs(d.dayNumber,
-                               radians(longitude, 180, 139.55716666666666667),
-                               radians(latitude, 90, 35.997472222222222222), prec);
+  in = tavrel::sunSearchInputs(d.dayNumber, radians(longitude, 180, TAVREL32_DEFAULT_LONGITUDE),
+                               radians(latitude, 90, TAVREL32_DEFAULT_LATITUDE), prec);
   return true;
 }
 
