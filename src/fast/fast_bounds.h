@@ -10,6 +10,11 @@ namespace fast {
 // relative, is folded into every coefficient below as a further 0.05 %.
 constexpr double U = 0x1p-53;
 
+// The fast path's own sine, cosine and arc tangent are within this many ulps of the true value
+// over their domains, on every instruction set (measured in the tests; "What each function
+// contributes").
+constexpr double FunctionUlps = 3;
+
 // Every decision needs its distance from the edge to be this many times the bound on the two
 // paths' difference there ("Margins").
 constexpr double Safety = 64;

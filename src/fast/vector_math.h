@@ -1,0 +1,133 @@
+// Sine, cosine and arc tangent of every lane at once, for the fast path: the same operations on
+// every build, so that its decisions do not depend on a platform's C library. Their largest
+// errors, measured against extended precision over the whole domain in the tests, enter the fast
+// path's bound (docs/fast-path.md, "What each function contributes").
+//
+// Sine and cosine: the argument is reduced by k multiples of π/2 (Cody and Waite, π/2 in four
+// parts, the first three of 33 bits so that k·part is exact for |k| < 2^20; near a multiple of
+// π/2, where the reduced argument is small, the subtractions are exact too), then odd and even
+// polynomials on [-π/4, π/4]. Domain |x| ≤ 2^19; the fast path's arguments stay below 40.
+// Arc tangent: one division maps |x| to [-tan π/8, tan π/8] about 0, π/4 or π/2, then an odd
+// polynomial. Polynomials are near-minimax (Chebyshev) fits, evaluated by Estrin's scheme.
+#pragma once
+
+#include "fast/simd.h"
+
+namespace tavrel {
+namespace fast {
+namespace TAVREL_FAST_ISA {
+
+namespace vector_math {
+
+constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double HalfPi1 = 0x1.921fb54400000p+0;   // π/2: the first 33 bits,
+constexpr double HalfPi2 = 0x1.0b4611a600000p-34;  // the next 33,
+constexpr double HalfPi3 = 0x1.3198a2e000000p-69;  // the next 33,
+constexpr double HalfPi4 = 0x1.b839a252049c1p-104; // the rest, rounded
+// Adding it rounds to an integer in the low bits of the sum's pattern (|k| < 2^51).
+constexpr double RoundingShift = 0x1.8p52;
+
+// sin r = r + r·s·S(s), s = r², |r| ≤ π/4.
+constexpr double S0 = -0x1.5555555555555p-3, S1 = 0x1.1111111110bb2p-7,
+                 S2 = -0x1.a01a019e83aaep-13, S3 = 0x1.71de37968a100p-19,
+                 S4 = -0x1.ae600b02b6262p-26, S5 = 0x1.5e0b19f8b1451p-33;
+// cos r = 1 − s/2 + s²·C(s).
+constexpr double C0 = 0x1.5555555555555p-5, C1 = -0x1.6c16c16c16967p-10,
+                 C2 = 0x1.a01a019f4eb01p-16, C3 = -0x1.27e4fa17da09ep-22,
+                 C4 = 0x1.1eeb68e93b64cp-29, C5 = -0x1.907da367a37cbp-37;
+// atan t = t + t·s·A(s), s = t², |t| ≤ tan π/8.
+constexpr double A0 = -0x1.5555555555555p-2, A1 = 0x1.999999999934cp-3,
+                 A2 = -0x1.2492492436201p-3, A3 = 0x1.c71c71853d7fap-4,
+                 A4 = -0x1.745d0b28a7e37p-4, A5 = 0x1.3b1263064f6b9p-4,
+                 A6 = -0x1.10fa77b1a6d57p-4, A7 = 0x1.dfe6497e96323p-5,
+                 A8 = -0x1.a0999c632b6edp-5, A9 = 0x1.4162c02b1dda3p-5,
+                 A10 = -0x1.3a31b1c0fd3b7p-6;
+constexpr double TanThreeEighthsPi = 0x1.3504f333f9de6p+1;
+constexpr double TanEighthPi = 0x1.a827999fcef32p-2;
+constexpr double HalfPiHigh = 0x1.921fb54442d18p+0, HalfPiLow = 0x1.1a62633145c07p-54;
+constexpr double QuarterPiHigh = 0x1.921fb54442d18p-1, QuarterPiLow = 0x1.1a62633145c07p-55;
+
+// c0 + c1·s + … + c5·s^5.
+template <class L>
+L degree5(L s, L s2, L s4, double c0, double c1, double c2, double c3, double c4, double c5) {
+  const L a = mulAdd(L(c1), s, L(c0));
+  const L b = mulAdd(L(c3), s, L(c2));
+  const L c = mulAdd(L(c5), s, L(c4));
+  return mulAdd(c, s4, mulAdd(b, s2, a));
+}
+
+// The reduced argument r and the quadrant's pattern (its low bits are k's).
+template <class L>
+void reduce(L x, L& r, L& k) {
+  const L shifted = mulAdd(x, L(TwoOverPi), L(RoundingShift));
+  const L n = shifted - L(RoundingShift);
+  r = (((x - n * L(HalfPi1)) - n * L(HalfPi2)) - n * L(HalfPi3)) - n * L(HalfPi4);
+  k = shifted;
+}
+
+template <class L>
+L sinPolynomial(L r, L s, L s2, L s4) {
+  return mulAdd(r * s, degree5(s, s2, s4, S0, S1, S2, S3, S4, S5), r);
+}
+
+template <class L>
+L cosPolynomial(L s, L s2, L s4) {
+  return mulAdd(s2, degree5(s, s2, s4, C0, C1, C2, C3, C4, C5), mulAdd(s, L(-0.5), L(1.0)));
+}
+
+}  // namespace vector_math
+
+template <class L>
+void sinCosOf(L x, L& sine, L& cosine) {
+  using namespace vector_math;
+  L r, k;
+  reduce(x, r, k);
+  const L s = r * r, s2 = s * s, s4 = s2 * s2;
+  const L sp = sinPolynomial(r, s, s2, s4);
+  const L cp = cosPolynomial(s, s2, s4);
+  // Quadrant k: sin x = sin r, cos r, −sin r, −cos r; cos x = cos r, −sin r, −cos r, sin r.
+  const L odd = bitMask(k, 0);
+  const L sinSign = bitToSign(k, 1);
+  const L cosSign = bitToSign(k + L(1.0), 1);
+  sine = where(odd, cp, sp) ^ sinSign;
+  cosine = where(odd, sp, cp) ^ cosSign;
+}
+
+template <class L>
+L sinOf(L x) {
+  L s, c;
+  sinCosOf(x, s, c);
+  return s;
+}
+
+template <class L>
+L cosOf(L x) {
+  L s, c;
+  sinCosOf(x, s, c);
+  return c;
+}
+
+template <class L>
+L atanOf(L x) {
+  using namespace vector_math;
+  const L sign = x & L(-0.0);
+  const L a = absOf(x);
+  const L far = a > L(TanThreeEighthsPi);
+  const L middle = andNot(far, a > L(TanEighthPi));
+  // far: −1/a about π/2; middle: (a − 1)/(a + 1) about π/4; else a itself about 0.
+  const L num = where(far, L(-1.0), where(middle, a - L(1.0), a));
+  const L den = where(far, a, where(middle, a + L(1.0), L(1.0)));
+  const L t = num / den;
+  const L high = where(far, L(HalfPiHigh), where(middle, L(QuarterPiHigh), L(0.0)));
+  const L low = where(far, L(HalfPiLow), where(middle, L(QuarterPiLow), L(0.0)));
+  const L s = t * t, s2 = s * s, s4 = s2 * s2;
+  const L p0 = degree5(s, s2, s4, A0, A1, A2, A3, A4, A5);
+  const L p1 = degree5(s, s2, s4, A6, A7, A8, A9, A10, 0.0);
+  const L p = mulAdd(s4 * s2, p1, p0);
+  const L small = mulAdd(t * s, p, t);
+  return (high + (small + low)) ^ sign;
+}
+
+}  // namespace TAVREL_FAST_ISA
+}  // namespace fast
+}  // namespace tavrel

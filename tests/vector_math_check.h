@@ -1,0 +1,170 @@
+// The fast path's sine, cosine and arc tangent against extended precision, over their whole
+// domains: uniform samples, the neighbourhoods of every kind of edge (multiples of π/2, the arc
+// tangent's range boundaries), tiny and huge arguments. Included by one test unit per
+// instruction set, each of which defines TAVREL_FAST_ISA and the suite's name.
+#pragma once
+
+#include "fast/fast_bounds.h"
+#include "fast/vector_math.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace tavrel {
+namespace fast {
+namespace TAVREL_FAST_ISA {
+namespace {
+
+// sin and cos in extended precision, reduced first by π/2 in four 32-bit parts (exact products
+// for |n| < 2^32), so that the x87 instructions see only |r| ≤ π/4, where they are within an
+// ulp of extended.
+void referenceSinCos(double x, long double& s, long double& c) {
+  const long double n = std::nearbyint(static_cast<long double>(x) * 0.63661977236758134308L);
+  const long double r = (((x - n * 1.57079632673412561416625976563L) -
+                          n * 6.07710050630396597659554913662e-11L) -
+                         n * 2.02226624871116645579599562366e-21L) -
+                        n * 8.47842766036889964374195978525e-32L;
+  const long double sr = std::sin(r), cr = std::cos(r);
+  switch (static_cast<long long>(n) & 3) {
+    case 0: s = sr, c = cr; break;
+    case 1: s = cr, c = -sr; break;
+    case 2: s = -sr, c = -cr; break;
+    default: s = -cr, c = sr; break;
+  }
+}
+
+// |got − want| in units of the last place of the double nearest `want`.
+double ulpsOff(double got, long double want) {
+  if (std::isnan(got) || std::isnan(static_cast<double>(want))) return 1e300;
+  int e;
+  std::frexp(static_cast<double>(want), &e);
+  const long double ulp = std::ldexp(1.0L, std::max(e - 53, -1074));
+  return static_cast<double>(std::fabs(got - want) / ulp);
+}
+
+struct Worst {
+  double ulps = 0;
+  double at = 0;
+  void take(double u, double x) {
+    if (u > ulps) ulps = u, at = x;
+  }
+};
+
+// Every argument through the two-lane functions, two at a time.
+struct Errors {
+  Worst sin, cos, atan;
+};
+
+void measureSinCos(const std::vector<double>& xs, Errors& out) {
+  for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+    Lanes2 s, c;
+    sinCosOf(Lanes2::load(&xs[i]), s, c);
+    double sv[2], cv[2];
+    s.store(sv);
+    c.store(cv);
+    for (int k = 0; k < 2; ++k) {
+      long double rs, rc;
+      referenceSinCos(xs[i + k], rs, rc);
+      out.sin.take(ulpsOff(sv[k], rs), xs[i + k]);
+      out.cos.take(ulpsOff(cv[k], rc), xs[i + k]);
+    }
+  }
+}
+
+void measureAtan(const std::vector<double>& xs, Errors& out) {
+  for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+    double av[2];
+    atanOf(Lanes2::load(&xs[i])).store(av);
+    for (int k = 0; k < 2; ++k) out.atan.take(ulpsOff(av[k], std::atan(static_cast<long double>(xs[i + k]))), xs[i + k]);
+  }
+}
+
+// The arguments: uniform over the domain and over the range the fast path uses, near every
+// multiple of π/2 in reach, and tiny ones.
+std::vector<double> sinCosArguments() {
+  std::mt19937_64 rng(20261223);
+  std::vector<double> xs;
+  std::uniform_real_distribution<double> domain(-0x1p19, 0x1p19), used(-64, 64), reduced(-1, 1);
+  for (int i = 0; i < 1000000; ++i) xs.push_back(domain(rng));
+  for (int i = 0; i < 1000000; ++i) xs.push_back(used(rng));
+  for (int i = 0; i < 200000; ++i) xs.push_back(reduced(rng));
+  std::uniform_int_distribution<long long> quadrant(-(1LL << 19) * 2 / 3, (1LL << 19) * 2 / 3);
+  for (int i = 0; i < 200000; ++i) {
+    const long long n = i < 2000 ? i - 1000 : quadrant(rng);
+    double x = static_cast<double>(n * 1.57079632679489661923132169163975144L);
+    for (int step = 0; step < 4; ++step) {
+      xs.push_back(x);
+      x = std::nextafter(x, step < 2 ? 1e300 : -1e300);
+    }
+  }
+  for (int e = -1074; e <= 0; ++e) xs.push_back(std::ldexp(1.0, e)), xs.push_back(-std::ldexp(1.3, e));
+  return xs;
+}
+
+std::vector<double> atanArguments() {
+  std::mt19937_64 rng(20261224);
+  std::vector<double> xs;
+  std::uniform_real_distribution<double> exponent(-40, 40), unit(-3, 3);
+  for (int i = 0; i < 1000000; ++i) {
+    const double x = std::exp2(exponent(rng));
+    xs.push_back(i % 2 ? x : -x);
+  }
+  for (int i = 0; i < 1000000; ++i) xs.push_back(unit(rng));
+  for (double edge : {vector_math::TanEighthPi, vector_math::TanThreeEighthsPi, 1.0}) {
+    double x = edge;
+    for (int k = 0; k < 64; ++k) x = std::nextafter(x, 0.0);
+    for (int k = 0; k < 128; ++k, x = std::nextafter(x, 1e300)) xs.push_back(x), xs.push_back(-x);
+  }
+  for (int e = -1074; e <= 1023; ++e) xs.push_back(std::ldexp(1.0, e)), xs.push_back(-std::ldexp(1.7, e));
+  xs.push_back(std::numeric_limits<double>::max());
+  xs.push_back(0.0);
+  return xs;
+}
+
+}  // namespace
+}  // namespace TAVREL_FAST_ISA
+}  // namespace fast
+}  // namespace tavrel
+
+// The largest errors allowed: the figures the fast path's bound takes for these functions.
+#define TAVREL_VECTOR_MATH_TESTS(Suite)                                                   \
+  TEST(Suite, SineAndCosineWithinTheirBoundOverTheDomain) {                               \
+    using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
+    Errors e;                                                                             \
+    measureSinCos(sinCosArguments(), e);                                                  \
+    std::printf("sin %.3f ulp at %a, cos %.3f ulp at %a\n", e.sin.ulps, e.sin.at,         \
+                e.cos.ulps, e.cos.at);                                                    \
+    EXPECT_LE(e.sin.ulps, tavrel::fast::FunctionUlps) << "sin at " << e.sin.at;           \
+    EXPECT_LE(e.cos.ulps, tavrel::fast::FunctionUlps) << "cos at " << e.cos.at;           \
+  }                                                                                       \
+  TEST(Suite, ArcTangentWithinItsBoundOverTheDomain) {                                    \
+    using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
+    Errors e;                                                                             \
+    measureAtan(atanArguments(), e);                                                      \
+    std::printf("atan %.3f ulp at %a\n", e.atan.ulps, e.atan.at);                         \
+    EXPECT_LE(e.atan.ulps, tavrel::fast::FunctionUlps) << "atan at " << e.atan.at;        \
+  }                                                                                       \
+  TEST(Suite, SpecialArguments) {                                                         \
+    using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
+    const double inf = std::numeric_limits<double>::infinity();                           \
+    double a[2];                                                                          \
+    atanOf(Lanes2(inf, -inf)).store(a);                                                   \
+    EXPECT_EQ(a[0], vector_math::HalfPiHigh);                                             \
+    EXPECT_EQ(a[1], -vector_math::HalfPiHigh);                                            \
+    atanOf(Lanes2(std::nan(""), -0.0)).store(a);                                          \
+    EXPECT_TRUE(std::isnan(a[0]));                                                        \
+    EXPECT_TRUE(a[1] == 0 && std::signbit(a[1]));                                         \
+    Lanes2 s, c;                                                                          \
+    sinCosOf(Lanes2(0.0, std::nan("")), s, c);                                            \
+    double sv[2], cv[2];                                                                  \
+    s.store(sv);                                                                          \
+    c.store(cv);                                                                          \
+    EXPECT_EQ(sv[0], 0.0);                                                                \
+    EXPECT_EQ(cv[0], 1.0);                                                                \
+    EXPECT_TRUE(std::isnan(sv[1]) && std::isnan(cv[1]));                                  \
+  }
