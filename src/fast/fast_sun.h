@@ -44,4 +44,12 @@ struct FastTrace {
 bool fastSunEvents(const DayNumbers& days, double lambda, double phi, double& sunrise,
                    double& sunset, FastTrace* trace = nullptr);
 
+// The instruction set the fast path runs on: AVX2 with FMA where the processor has both (and
+// the build has that kernel), else SSE2. Chosen once, at the first call.
+enum class FastIsa { Sse2, Avx2 };
+FastIsa fastIsa();
+// For the tests and the benchmarks: run on `isa` from now on; false (and no change) where the
+// processor or the build lacks it.
+bool useFastIsa(FastIsa isa);
+
 }  // namespace tavrel

@@ -1,0 +1,52 @@
+// What the fast path's kernels take and give, and the kernels of each instruction set. Each
+// kernel runs the sunrise and the sunset searches of up to `MaxGroupDays` days side by side, one
+// lane per search, and judges every lane by the derived bound.
+#pragma once
+
+#include "fast/fast_sun.h"
+
+namespace tavrel {
+namespace fast {
+
+// What one day's two searches share, formed in extended precision as the definition forms it and
+// rounded once to double.
+struct DayInputs {
+  long double dayNumber;
+  double sinPhi;
+  double cosPhi;
+  double tanPhi;   // |tan φ|
+  double lst0[2];  // local sidereal time at 00:00: [0] the day, [1] the day before
+  double zeta;
+  double z;
+  double sinTheta;
+  double cosTheta;
+};
+
+// A day's result from the fast path: both times, encoded, where it was accepted.
+struct DayOutcome {
+  bool accepted;
+  double sunrise;
+  double sunset;
+};
+
+// The most days one kernel call takes.
+constexpr int MaxGroupDays = 2;
+
+// Runs `count` days (1 to MaxGroupDays) in the call's floating-point environment and fills
+// `out`; `trace`, if given, receives how the first day went. A day is refused where any lane of
+// the group raised a fault flag: the caller clears the flags before the next group.
+using Kernel = void (*)(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
+
+// The kernel of the instruction set fastIsa() chose, and the inputs of one day for it.
+Kernel kernel();
+DayInputs dayInputs(const DayNumbers& days, double lambda, double phi);
+
+namespace sse2 {
+void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
+}
+namespace avx2 {
+void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
+}
+
+}  // namespace fast
+}  // namespace tavrel
