@@ -17,6 +17,13 @@ namespace tavrel {
 namespace fast {
 namespace TAVREL_FAST_ISA {
 
+// Inlined into the kernel, whose lanes then stay in registers across each function.
+#if defined(__GNUC__)
+#define TAVREL_LANE_INLINE inline __attribute__((always_inline))
+#else
+#define TAVREL_LANE_INLINE inline
+#endif
+
 namespace vector_math {
 
 constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
@@ -49,7 +56,7 @@ constexpr double QuarterPiHigh = 0x1.921fb54442d18p-1, QuarterPiLow = 0x1.1a6263
 
 // c0 + c1·s + … + c5·s^5.
 template <class L>
-L degree5(L s, L s2, L s4, double c0, double c1, double c2, double c3, double c4, double c5) {
+TAVREL_LANE_INLINE L degree5(L s, L s2, L s4, double c0, double c1, double c2, double c3, double c4, double c5) {
   const L a = mulAdd(L(c1), s, L(c0));
   const L b = mulAdd(L(c3), s, L(c2));
   const L c = mulAdd(L(c5), s, L(c4));
@@ -58,7 +65,7 @@ L degree5(L s, L s2, L s4, double c0, double c1, double c2, double c3, double c4
 
 // The reduced argument r and the quadrant's pattern (its low bits are k's).
 template <class L>
-void reduce(L x, L& r, L& k) {
+TAVREL_LANE_INLINE void reduce(L x, L& r, L& k) {
   const L shifted = mulAdd(x, L(TwoOverPi), L(RoundingShift));
   const L n = shifted - L(RoundingShift);
   r = (((x - n * L(HalfPi1)) - n * L(HalfPi2)) - n * L(HalfPi3)) - n * L(HalfPi4);
@@ -66,19 +73,19 @@ void reduce(L x, L& r, L& k) {
 }
 
 template <class L>
-L sinPolynomial(L r, L s, L s2, L s4) {
+TAVREL_LANE_INLINE L sinPolynomial(L r, L s, L s2, L s4) {
   return mulAdd(r * s, degree5(s, s2, s4, S0, S1, S2, S3, S4, S5), r);
 }
 
 template <class L>
-L cosPolynomial(L s, L s2, L s4) {
+TAVREL_LANE_INLINE L cosPolynomial(L s, L s2, L s4) {
   return mulAdd(s2, degree5(s, s2, s4, C0, C1, C2, C3, C4, C5), mulAdd(s, L(-0.5), L(1.0)));
 }
 
 }  // namespace vector_math
 
 template <class L>
-void sinCosOf(L x, L& sine, L& cosine) {
+TAVREL_LANE_INLINE void sinCosOf(L x, L& sine, L& cosine) {
   using namespace vector_math;
   L r, k;
   reduce(x, r, k);
@@ -94,21 +101,21 @@ void sinCosOf(L x, L& sine, L& cosine) {
 }
 
 template <class L>
-L sinOf(L x) {
+TAVREL_LANE_INLINE L sinOf(L x) {
   L s, c;
   sinCosOf(x, s, c);
   return s;
 }
 
 template <class L>
-L cosOf(L x) {
+TAVREL_LANE_INLINE L cosOf(L x) {
   L s, c;
   sinCosOf(x, s, c);
   return c;
 }
 
 template <class L>
-L atanOf(L x) {
+TAVREL_LANE_INLINE L atanOf(L x) {
   using namespace vector_math;
   const L sign = x & L(-0.0);
   const L a = absOf(x);
