@@ -29,6 +29,33 @@
  *
  * The call keeps no state, allocates nothing, is safe to run on several threads at once, and
  * neither depends on nor changes the caller's floating-point environment.
+ *
+ * int tavrel32_days(count, dates, longitudes, latitudes, siteCount,
+ *                   moonAges, sunrises, sunsets, results)
+ *
+ * SYUTUBOTU for many days in one call, for hosts that hold arrays: day i is exactly
+ * SYUTUBOTU(dates[i], longitude, latitude, &moonAges[i], &sunrises[i], &sunsets[i]), with what
+ * that call stores and leaves in those three slots and its result in results[i]. Faster per day
+ * than one call each, since the days share one floating-point guard and go through the fast
+ * arithmetic two at a time.
+ *
+ * Given
+ *   count       the number of days, 1 or more.
+ *   dates       count OLE Automation dates, as for SYUTUBOTU.
+ *   longitudes  the sites, as for SYUTUBOTU: one longitude and one latitude for all days
+ *   latitudes   (siteCount 1), or one of each per day (siteCount equal to count).
+ *   siteCount   1 or count.
+ * Returned (caller-owned arrays of count elements)
+ *   moonAges, sunrises, sunsets   as SYUTUBOTU stores them, day by day; a slot a day does not
+ *                                 reach keeps the caller's value.
+ *   results     SYUTUBOTU's result for each day; may be NULL.
+ * Result
+ *   The number of days whose result is 1. 0, with nothing stored, when count is below 1,
+ *   siteCount is neither 1 nor count, or an array other than results is NULL.
+ * Each day's inputs are read before its outputs are stored, so an output array may be the same
+ * array as an input array; other overlaps give unspecified values. Like SYUTUBOTU the call keeps
+ * no state, allocates nothing, is thread-safe and leaves the caller's floating-point
+ * environment as it found it.
  */
 #ifndef TAVREL32_H
 #define TAVREL32_H
@@ -56,6 +83,11 @@ extern "C" {
 
 TAVREL32_API int TAVREL32_CALL SYUTUBOTU(double date, double longitude, double latitude,
                                          double* moonAge, double* sunrise, double* sunset);
+
+TAVREL32_API int TAVREL32_CALL tavrel32_days(int count, const double* dates,
+                                             const double* longitudes, const double* latitudes,
+                                             int siteCount, double* moonAges, double* sunrises,
+                                             double* sunsets, int* results);
 
 #ifdef __cplusplus
 }

@@ -61,4 +61,37 @@ TEST(FpEnvironment, CallerFlagsAreNeitherClearedNorAdded) {
   }
 }
 
+TEST(FpEnvironment, DaysInOneCallChangeNoResultAndComeBackExactly) {
+  // Every shared case in one tavrel32_days call from each host state: the bits of the default
+  // state's single calls, and the state given back exactly.
+  constexpr int n = sizeof DayCases / sizeof DayCases[0];
+  int stateCount = 0;
+  const HostFpState* states = hostFpStates(&stateCount);
+  double dates[n], lons[n], lats[n];
+  Outcome reference[n];
+  for (int i = 0; i < n; ++i) {
+    dates[i] = DayCases[i].date, lons[i] = DayCases[i].longitude, lats[i] = DayCases[i].latitude;
+    reference[i] = callIn(states[0].regs, DayCases[i]);
+  }
+  for (int s = 0; s < stateCount; ++s) {
+    double ages[n], rises[n], sets[n];
+    int results[n];
+    for (int i = 0; i < n; ++i) ages[i] = rises[i] = sets[i] = Kept;
+    FpRegs before, after;
+    callAsHost(states[s].regs, before, after, [&] {
+      return tavrel32_days(n, dates, lons, lats, n, ages, rises, sets, results);
+    });
+    SCOPED_TRACE(states[s].name);
+    EXPECT_EQ(after.control, before.control);
+    EXPECT_EQ(after.status, before.status);
+    EXPECT_EQ(after.mxcsr, before.mxcsr);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(results[i], reference[i].result) << DayCases[i].name;
+      EXPECT_EQ(bitsOf(ages[i]), reference[i].age) << DayCases[i].name;
+      EXPECT_EQ(bitsOf(rises[i]), reference[i].rise) << DayCases[i].name;
+      EXPECT_EQ(bitsOf(sets[i]), reference[i].set) << DayCases[i].name;
+    }
+  }
+}
+
 }  // namespace

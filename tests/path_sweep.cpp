@@ -13,12 +13,16 @@
 // before, a wrap of the hour, the sign of a step, the result, an encoded minute) the two are
 // bisected down to adjacent doubles and both sides compared.
 //
+// Every call also goes through the batch computation, paired with the call before it, and must
+// give the definition's bits there too.
+//
 // Fails if any bit differs, or if any difference the fast path bounds exceeds its bound.
 #include "day_cases.h"
 #include "tavrel32.h"
 
 #include "calendar/day_numbers.h"
 #include "common/numeric.h"
+#include "export/day.h"
 #include "export/day_run.h"
 #include "sun/search_rule.h"
 #include "sun/solar_place.h"
@@ -71,9 +75,16 @@ struct Tally {
   double widestEdge = 0;  // the widest final bracket of a bisection, degrees of longitude
   Worst worst[QuantityCount];
   std::map<std::string, std::uint64_t> refusals;
+  // Calls go through the batch entry too, two at a time: the one before waits here.
+  std::uint64_t batched = 0, batchDiffering = 0;
+  bool waiting = false;
+  double waitingIn[3], waitingOut[3];
+  int waitingResult = 0;
 
   void merge(const Tally& o) {
     calls += o.calls;
+    batched += o.batched;
+    batchDiffering += o.batchDiffering;
     hunted += o.hunted;
     huntedFellBack += o.huntedFellBack;
     differing += o.differing;
@@ -138,6 +149,39 @@ void checkBounds(double date, double lon, double lat, const tavrel::FastTrace& f
   }
 }
 
+// Pairs this call with the one before it in one batch (a site each) and compares both days with
+// the definition's outputs.
+void batchWith(double date, double lon, double lat, int result, double age, double rise,
+               double set, Tally& t) {
+  if (!t.waiting) {
+    t.waiting = true;
+    t.waitingIn[0] = date, t.waitingIn[1] = lon, t.waitingIn[2] = lat;
+    t.waitingOut[0] = age, t.waitingOut[1] = rise, t.waitingOut[2] = set;
+    t.waitingResult = result;
+    return;
+  }
+  t.waiting = false;
+  const double dates[2] = {t.waitingIn[0], date}, lons[2] = {t.waitingIn[1], lon},
+               lats[2] = {t.waitingIn[2], lat};
+  double ages[2] = {Kept, Kept}, rises[2] = {Kept, Kept}, sets[2] = {Kept, Kept};
+  int results[2] = {-1, -1};
+  tavrel::computeDays(2, dates, lons, lats, 2, ages, rises, sets, results);
+  const double want[2][3] = {{t.waitingOut[0], t.waitingOut[1], t.waitingOut[2]},
+                             {age, rise, set}};
+  const int wantResult[2] = {t.waitingResult, result};
+  for (int d = 0; d < 2; ++d) {
+    ++t.batched;
+    if (results[d] != wantResult[d] || bitsOf(ages[d]) != bitsOf(want[d][0]) ||
+        bitsOf(rises[d]) != bitsOf(want[d][1]) || bitsOf(sets[d]) != bitsOf(want[d][2])) {
+      if (++t.batchDiffering <= 10) {
+        std::printf("BATCH DIFFERS: %.17g %.17g %.17g: batch %d %.17g %.17g %.17g, definition "
+                    "%d %.17g %.17g %.17g\n", dates[d], lons[d], lats[d], results[d], ages[d],
+                    rises[d], sets[d], wantResult[d], want[d][0], want[d][1], want[d][2]);
+      }
+    }
+  }
+}
+
 // One call on both paths; counts it, reports a difference, checks the bounds of an accepted one.
 void compare(double date, double lon, double lat, bool hunted, Tally& t) {
   double fa = Kept, fr = Kept, fs = Kept, ea = Kept, er = Kept, es = Kept;
@@ -166,6 +210,7 @@ void compare(double date, double lon, double lat, bool hunted, Tally& t) {
     if (lib.fellBack) ++t.succeededFellBack;
   }
   if (fast.accepted) checkBounds(date, lon, lat, fast, t);
+  batchWith(date, lon, lat, eres, ea, er, es, t);
 }
 
 void randomCalls(std::uint64_t seed, std::uint64_t first, std::uint64_t count, Tally& t) {
@@ -283,8 +328,9 @@ int main(int argc, char** argv) {
   std::vector<Tally> tallies(1);
   work(tallies[0]);
 #else
-  const unsigned threads = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4]))
-                                    : std::max(1u, std::thread::hardware_concurrency());
+  // THREADS 0 (or none given): one per core.
+  const unsigned given = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 0;
+  const unsigned threads = given > 0 ? given : std::max(1u, std::thread::hardware_concurrency());
   std::vector<Tally> tallies(threads);
   std::vector<std::thread> pool;
   for (Tally& t : tallies) pool.emplace_back(work, std::ref(t));
@@ -297,7 +343,9 @@ int main(int argc, char** argv) {
     return 100.0 * static_cast<double>(part) / static_cast<double>(std::max<std::uint64_t>(1, whole));
   };
   const std::uint64_t random = all.calls - all.hunted;
-  std::printf("calls %" PRIu64 ", differing %" PRIu64 "\n", all.calls, all.differing);
+  std::printf("calls %" PRIu64 ", differing %" PRIu64 "; in batches of two %" PRIu64
+              " days, differing %" PRIu64 "\n",
+              all.calls, all.differing, all.batched, all.batchDiffering);
   std::printf("random: %" PRIu64 " calls, fell back %.4f %% (of the successful ones %.4f %%)\n",
               random, percent(all.fellBack - all.huntedFellBack, random),
               percent(all.succeededFellBack, all.succeeded));
@@ -318,5 +366,5 @@ int main(int argc, char** argv) {
     if (!(w.ratio <= 1)) withinBounds = false;
   }
   if (!withinBounds) std::printf("A DIFFERENCE EXCEEDS ITS BOUND\n");
-  return all.differing == 0 && withinBounds ? 0 : 1;
+  return all.differing == 0 && all.batchDiffering == 0 && withinBounds ? 0 : 1;
 }

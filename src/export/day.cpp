@@ -8,6 +8,7 @@
 #include "export/day_run.h"
 #include "export/fp_guard.h"
 #include "fast/fast_sun.h"
+#include "fast/kernel.h"
 #include "moon/moon_age.h"
 #include "sun/clock_time.h"
 #include "sun/solar_place.h"
@@ -46,6 +47,29 @@ int definitionSun(const DayNumbers& days, double lambda, double phi, double* sun
   return 1;
 }
 
+// A day up to its Sun: the site in radians, the day numbers and the Moon's age.
+struct PreparedDay {
+  double lambda, phi;
+  DayNumbers days;
+  double moonAge;
+};
+
+// False where the day fails before anything is stored: a NaN coordinate, a date that does not
+// decode, a fault in the Moon's age.
+bool prepareDay(double date, double longitude, double latitude, PreparedDay& out) {
+  // Tested explicitly: a comparison with a NaN need not raise the invalid flag.
+  if (std::isnan(longitude) || std::isnan(latitude)) return false;
+  out.lambda = siteRadians(longitude, 180, DefaultLongitude);
+  out.phi = siteRadians(latitude, 90, DefaultLatitude);
+
+  CalendarDate calendarDate;
+  if (!decodeDate(date, calendarDate)) return false;
+  out.days = dayNumbers(calendarDate);
+
+  out.moonAge = tavrel::moonAge(out.days.noonDayNumber);
+  return !arithmeticFaultRaised(out.moonAge);
+}
+
 }  // namespace
 
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
@@ -53,18 +77,11 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
   if (run.trace != nullptr) *run.trace = DayTrace{};
   run.fellBack = false;
   if (moonAge == nullptr || sunrise == nullptr || sunset == nullptr) return 0;
-  // Tested explicitly: a comparison with a NaN need not raise the invalid flag.
-  if (std::isnan(longitude) || std::isnan(latitude)) return 0;
-  const double lambda = siteRadians(longitude, 180, DefaultLongitude);
-  const double phi = siteRadians(latitude, 90, DefaultLatitude);
-
-  CalendarDate calendarDate;
-  if (!decodeDate(date, calendarDate)) return 0;
-  const DayNumbers days = dayNumbers(calendarDate);
-
-  const double age = tavrel::moonAge(days.noonDayNumber);
-  if (arithmeticFaultRaised(age)) return 0;
-  *moonAge = age;
+  PreparedDay day;
+  if (!prepareDay(date, longitude, latitude, day)) return 0;
+  *moonAge = day.moonAge;
+  const DayNumbers& days = day.days;
+  const double lambda = day.lambda, phi = day.phi;
 
   // The fast Sun, whose times are stored only where it shows they are the definition's; else
   // the definition's Sun from the start, in a clean environment, storing what the failure rule
@@ -86,6 +103,72 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
                double* sunset) {
   DayRun library;
   return computeDay(date, longitude, latitude, moonAge, sunrise, sunset, library);
+}
+
+int computeDays(int count, const double* dates, const double* longitudes,
+                const double* latitudes, int siteCount, double* moonAges, double* sunrises,
+                double* sunsets, int* results) {
+  if (count <= 0 || (siteCount != 1 && siteCount != count)) return 0;
+  if (dates == nullptr || longitudes == nullptr || latitudes == nullptr || moonAges == nullptr ||
+      sunrises == nullptr || sunsets == nullptr) {
+    return 0;
+  }
+  const fast::Kernel kernel = fast::kernel();
+  int succeeded = 0;
+  auto store = [&](int i, int result) {
+    if (results != nullptr) results[i] = result;
+    succeeded += result;
+  };
+  // Days whose Moon is stored and whose Sun waits for the kernel, in order.
+  int pending[fast::MaxGroupDays];
+  PreparedDay prepared[fast::MaxGroupDays];
+  fast::DayInputs inputs[fast::MaxGroupDays];
+  int waiting = 0;
+  auto runGroup = [&] {
+    fast::DayOutcome out[fast::MaxGroupDays];
+    clearFaultFlags();
+    kernel(inputs, waiting, out, nullptr);
+    for (int g = 0; g < waiting; ++g) {
+      const int i = pending[g];
+      const PreparedDay& day = prepared[g];
+      if (out[g].accepted) {
+        sunrises[i] = out[g].sunrise;
+        sunsets[i] = out[g].sunset;
+        store(i, 1);
+        continue;
+      }
+      // A day refused on its own lanes goes to the definition; one whose group faulted is tried
+      // again alone, as a single call would run it.
+      clearFaultFlags();
+      double rise, set;
+      if (out[g].faulted && fastSunEvents(day.days, day.lambda, day.phi, rise, set)) {
+        sunrises[i] = rise;
+        sunsets[i] = set;
+        store(i, 1);
+        continue;
+      }
+      clearFaultFlags();
+      store(i, definitionSun(day.days, day.lambda, day.phi, &sunrises[i], &sunsets[i], nullptr));
+    }
+    waiting = 0;
+  };
+  for (int i = 0; i < count; ++i) {
+    const int site = siteCount == 1 ? 0 : i;
+    // Each day's inputs are read before anything of that day is stored.
+    const double date = dates[i], longitude = longitudes[site], latitude = latitudes[site];
+    clearFaultFlags();
+    PreparedDay& day = prepared[waiting];
+    if (!prepareDay(date, longitude, latitude, day)) {
+      store(i, 0);
+      continue;
+    }
+    moonAges[i] = day.moonAge;
+    pending[waiting] = i;
+    inputs[waiting] = fast::dayInputs(day.days, day.lambda, day.phi);
+    if (++waiting == fast::MaxGroupDays) runGroup();
+  }
+  if (waiting > 0) runGroup();
+  return succeeded;
 }
 
 }  // namespace tavrel

@@ -10,4 +10,12 @@ namespace tavrel {
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
                double* sunset);
 
+// The arguments and result of tavrel32_days: computeDay for each of `count` days, day after
+// day, with one site for all (`siteCount` 1) or one per day (`siteCount` == `count`). The fast
+// path takes the days in groups; every stored value and result is what computeDay gives for the
+// same day. Returns how many days gave 1, or 0 without storing anything for unusable arguments.
+int computeDays(int count, const double* dates, const double* longitudes,
+                const double* latitudes, int siteCount, double* moonAges, double* sunrises,
+                double* sunsets, int* results);
+
 }  // namespace tavrel

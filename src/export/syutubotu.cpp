@@ -3,7 +3,7 @@
 #include "export/day.h"
 #include "export/fp_guard.h"
 
-// The exported entry point: the computation in a floating-point environment of its own. It runs
+// The exported entry points: the computation in a floating-point environment of its own. It runs
 // no floating-point instruction itself, so nothing touches the caller's state before the guard
 // is set or after it is restored; the computation lives in another translation unit so that none
 // of it can be moved outside the guard.
@@ -22,4 +22,15 @@ extern "C" TAVREL32_REALIGN_STACK int TAVREL32_CALL SYUTUBOTU(double date, doubl
   const int result = tavrel::computeDay(date, longitude, latitude, moonAge, sunrise, sunset);
   tavrel::leaveCallFpEnv(caller);
   return result;
+}
+
+extern "C" TAVREL32_REALIGN_STACK int TAVREL32_CALL tavrel32_days(
+    int count, const double* dates, const double* longitudes, const double* latitudes,
+    int siteCount, double* moonAges, double* sunrises, double* sunsets, int* results) {
+  tavrel::CallerFpEnv caller;
+  tavrel::enterCallFpEnv(caller);
+  const int succeeded = tavrel::computeDays(count, dates, longitudes, latitudes, siteCount,
+                                            moonAges, sunrises, sunsets, results);
+  tavrel::leaveCallFpEnv(caller);
+  return succeeded;
 }

@@ -25,6 +25,7 @@ struct DayInputs {
 // A day's result from the fast path: both times, encoded, where it was accepted.
 struct DayOutcome {
   bool accepted;
+  bool faulted;  // refused because a lane of its group raised a fault flag
   double sunrise;
   double sunset;
 };

@@ -368,6 +368,7 @@ void runGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trac
   for (int d = 0; d < count; ++d) {
     const bool ended = (settled[2 * d] || passes[2 * d] == MaxPasses) &&
                        (settled[2 * d + 1] || passes[2 * d + 1] == MaxPasses);
+    out[d].faulted = faulted;
     out[d].accepted = !faulted && ended && (bad >> (2 * d) & 3) == 0;
     if (out[d].accepted) {
       out[d].sunrise = encodeClockTime(hours[2 * d]);

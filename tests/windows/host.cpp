@@ -18,6 +18,8 @@
 namespace {
 
 typedef int(__stdcall* SyutubotuFn)(double, double, double, double*, double*, double*);
+typedef int(__stdcall* DaysFn)(int, const double*, const double*, const double*, int, double*,
+                               double*, double*, int*);
 
 int passed = 0;
 int failed = 0;
@@ -31,7 +33,8 @@ void check(bool ok, const char* what, const char* detail = "") {
   }
 }
 
-// Export directory of the loaded module: exactly one function, one name, ordinal base 1.
+// Export directory of the loaded module: exactly two functions and two names (SYUTUBOTU at
+// ordinal 1, tavrel32_days at 2), ordinal base 1.
 void checkExportTable(HMODULE module) {
   const BYTE* base = reinterpret_cast<const BYTE*>(module);
   const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
@@ -39,13 +42,14 @@ void checkExportTable(HMODULE module) {
   const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   const IMAGE_EXPORT_DIRECTORY* exports =
       reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
-  check(exports->NumberOfFunctions == 1, "export table holds exactly one function");
-  check(exports->NumberOfNames == 1, "export table holds exactly one name");
+  check(exports->NumberOfFunctions == 2, "export table holds exactly two functions");
+  check(exports->NumberOfNames == 2, "export table holds exactly two names");
   check(exports->Base == 1, "ordinal base is 1");
   const DWORD* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-  check(exports->NumberOfNames >= 1 &&
-            std::strcmp(reinterpret_cast<const char*>(base + names[0]), "SYUTUBOTU") == 0,
-        "the exported name is SYUTUBOTU, undecorated");
+  check(exports->NumberOfNames == 2 &&
+            std::strcmp(reinterpret_cast<const char*>(base + names[0]), "SYUTUBOTU") == 0 &&
+            std::strcmp(reinterpret_cast<const char*>(base + names[1]), "tavrel32_days") == 0,
+        "the exported names are SYUTUBOTU and tavrel32_days, undecorated");
 }
 
 #if defined(__i386__)
@@ -104,6 +108,28 @@ void checkCalleePops(SyutubotuFn fn) {
     check(drift == 0, "the callee pops exactly 36 bytes", detail);
     check(result == 1 && out[0] == 24.0 && out[1] == 6.52 && out[2] == 16.38,
           "a call through raw pushes gives the worked day", detail);
+  }
+}
+
+// tavrel32_days through raw pushes: nine dwords too (count, three arrays, the site count, four
+// arrays), popped by the callee.
+void checkDaysCalleePops(DaysFn fn) {
+  const double date = 36526.0, lon = 0.0, lat = 0.0;
+  double out[3] = {Kept, Kept, Kept};
+  int dayResult = -1;
+  StdcallFrame f;
+  const void* args[9] = {reinterpret_cast<const void*>(1), &date, &lon, &lat,
+                         reinterpret_cast<const void*>(1), &out[0], &out[1], &out[2], &dayResult};
+  for (int k = 0; k < 9; ++k) f.args[k] = reinterpret_cast<std::uint32_t>(args[k]);
+  f.fn = reinterpret_cast<void*>(fn);
+  for (int misalign = 0; misalign < 16; misalign += 4) {
+    int result = -1;
+    const int drift = stackDriftOfCall(f, misalign, &result);
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "(misaligned by %d: drift %d)", misalign, drift);
+    check(drift == 0, "tavrel32_days pops exactly 36 bytes", detail);
+    check(result == 1 && dayResult == 1 && out[0] == 24.0 && out[1] == 6.52 && out[2] == 16.38,
+          "tavrel32_days through raw pushes gives the worked day", detail);
   }
 }
 #endif
@@ -177,6 +203,61 @@ int runQueries(SyutubotuFn fn, const HostFpState& state, bool report) {
                     static_cast<unsigned>(before.mxcsr), static_cast<unsigned>(after.mxcsr));
       }
     }
+  }
+  return mismatches;
+}
+
+// Every query in one tavrel32_days call (a site per day) in one host state, the outputs
+// pre-filled with the sentinel; then a run of days at one site, day for day against SYUTUBOTU.
+// Returns the number of mismatches.
+int runDays(DaysFn days, SyutubotuFn fn, const HostFpState& state) {
+  const int n = SharedQueryCount;
+  std::vector<double> dates(n), lons(n), lats(n), ages(n, Kept), rises(n, Kept), sets(n, Kept);
+  std::vector<int> results(n, -1);
+  int expectedSucceeded = 0;
+  for (int i = 0; i < n; ++i) {
+    const Query q = sharedQuery(i);
+    dates[i] = q.date, lons[i] = q.longitude, lats[i] = q.latitude;
+    expectedSucceeded += linuxResults[static_cast<std::size_t>(i)].result;
+  }
+  FpRegs before, after;
+  int succeeded = callAsHost(state.regs, before, after, [&] {
+    return days(n, dates.data(), lons.data(), lats.data(), n, ages.data(), rises.data(),
+                sets.data(), results.data());
+  });
+  int mismatches = succeeded == expectedSucceeded && after == before ? 0 : 1;
+  for (int i = 0; i < n; ++i) {
+    const Expected& e = linuxResults[static_cast<std::size_t>(i)];
+    if (results[i] != e.result || bitsOf(ages[i]) != e.age || bitsOf(rises[i]) != e.rise ||
+        bitsOf(sets[i]) != e.set) {
+      if (++mismatches <= 5) {
+        std::printf("  tavrel32_days #%d in %s: result %d age %.17g rise %.17g set %.17g\n", i,
+                    state.name, results[i], ages[i], rises[i], sets[i]);
+      }
+    }
+  }
+  // Two years at a far northern site, polar days and nights included, and the default site.
+  const int span = 731;
+  for (const double site[2] : {{18.95, 69.65}, {0.0, 0.0}}) {
+    std::vector<double> runDates(span), runAges(span, Kept), runRises(span, Kept),
+        runSets(span, Kept);
+    std::vector<int> runResults(span, -1);
+    for (int i = 0; i < span; ++i) runDates[i] = 43831 + i;
+    succeeded = callAsHost(state.regs, before, after, [&] {
+      return days(span, runDates.data(), &site[0], &site[1], 1, runAges.data(),
+                  runRises.data(), runSets.data(), runResults.data());
+    });
+    int expected = 0;
+    for (int i = 0; i < span; ++i) {
+      double out[3] = {Kept, Kept, Kept};
+      const int r = fn(runDates[i], site[0], site[1], &out[0], &out[1], &out[2]);
+      expected += r;
+      if (r != runResults[i] || bitsOf(out[0]) != bitsOf(runAges[i]) ||
+          bitsOf(out[1]) != bitsOf(runRises[i]) || bitsOf(out[2]) != bitsOf(runSets[i])) {
+        ++mismatches;
+      }
+    }
+    if (succeeded != expected || !(after == before)) ++mismatches;
   }
   return mismatches;
 }
@@ -301,12 +382,20 @@ int main(int argc, char** argv) {
   check(byName != nullptr, "SYUTUBOTU is found by name");
   check(byName == byOrdinal, "ordinal 1 is SYUTUBOTU");
   check(GetProcAddress(module, "SYUTUBOTU@36") == nullptr, "no decorated name is exported");
+  FARPROC daysByName = GetProcAddress(module, "tavrel32_days");
+  check(daysByName != nullptr, "tavrel32_days is found by name");
+  check(daysByName == GetProcAddress(module, MAKEINTRESOURCEA(2)), "ordinal 2 is tavrel32_days");
+  check(GetProcAddress(module, "tavrel32_days@36") == nullptr,
+        "tavrel32_days has no decorated name");
   checkExportTable(module);
   checkVersionResource(module);
   SyutubotuFn fn = reinterpret_cast<SyutubotuFn>(reinterpret_cast<void*>(byName));
 
+  DaysFn days = reinterpret_cast<DaysFn>(reinterpret_cast<void*>(daysByName));
+
 #if defined(__i386__)
   checkCalleePops(fn);
+  if (days != nullptr) checkDaysCalleePops(days);
 #endif
 
   int stateCount = 0;
@@ -314,6 +403,10 @@ int main(int argc, char** argv) {
   for (int s = 0; s < stateCount; ++s) {
     check(runQueries(fn, states[s], true) == 0, "every query gives the Linux build's bits in state",
           states[s].name);
+  }
+  for (int s = 0; days != nullptr && s < stateCount; ++s) {
+    check(runDays(days, fn, states[s]) == 0,
+          "tavrel32_days gives SYUTUBOTU's bits day for day in state", states[s].name);
   }
   checkThreads(fn);
   if (argc > 2) checkGolden(fn, argv[2]);
