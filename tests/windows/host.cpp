@@ -238,7 +238,8 @@ int runDays(DaysFn days, SyutubotuFn fn, const HostFpState& state) {
   }
   // Two years at a far northern site, polar days and nights included, and the default site.
   const int span = 731;
-  for (const double site[2] : {{18.95, 69.65}, {0.0, 0.0}}) {
+  const double sites[2][2] = {{18.95, 69.65}, {0.0, 0.0}};
+  for (const double* site : sites) {
     std::vector<double> runDates(span), runAges(span, Kept), runRises(span, Kept),
         runSets(span, Kept);
     std::vector<int> runResults(span, -1);
