@@ -33,6 +33,10 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
 int runDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
            double* sunset, DayRun& run);
 
+// computeDays in its own floating-point environment, exactly as tavrel32_days runs it.
+int runDays(int count, const double* dates, const double* longitudes, const double* latitudes,
+            int siteCount, double* moonAges, double* sunrises, double* sunsets, int* results);
+
 // runDay on the definition alone, with the trace of both searches.
 int traceDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
              double* sunset, DayTrace& trace);

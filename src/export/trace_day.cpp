@@ -1,3 +1,4 @@
+#include "export/day.h"
 #include "export/day_run.h"
 #include "export/fp_guard.h"
 
@@ -12,6 +13,16 @@ int runDay(double date, double longitude, double latitude, double* moonAge, doub
   const int result = computeDay(date, longitude, latitude, moonAge, sunrise, sunset, run);
   leaveCallFpEnv(caller);
   return result;
+}
+
+int runDays(int count, const double* dates, const double* longitudes, const double* latitudes,
+            int siteCount, double* moonAges, double* sunrises, double* sunsets, int* results) {
+  CallerFpEnv caller;
+  enterCallFpEnv(caller);
+  const int succeeded = computeDays(count, dates, longitudes, latitudes, siteCount, moonAges,
+                                    sunrises, sunsets, results);
+  leaveCallFpEnv(caller);
+  return succeeded;
 }
 
 int traceDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,

@@ -3,6 +3,8 @@
 #include "tavrel/civil_date.h"
 #include "tavrel/svg_chart.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -42,11 +44,15 @@ long dayLengthMinutes(const DayRow& row) {
 std::string rawNumber(double v) {
   const bool ordinary = v == 0 || (std::fabs(v) >= 1e-4 && std::fabs(v) < 1e15);
   char buf[40];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (std::strtod(buf, nullptr) == v && !(ordinary && std::strchr(buf, 'e') != nullptr)) break;
+  if (ordinary) {
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr);
   }
-  return buf;
+  // Elsewhere %g's choice of form, with the fewest significant digits that give v back.
+  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* p = buf; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
+  return std::string(
+      buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
 }
 
 std::string moonText(const DayRow& row) {
@@ -93,8 +99,8 @@ bool printTable(TextWriter& out, const Request& r) {
   out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s\n", "Date", "Day", "Moon", "Sunrise", "Sunset",
              "Day length");
   bool anyShift = false, anyNone = false, anyEdge = false;
-  for (long day = r.firstDay; day <= r.lastDay; ++day) {
-    const DayRow row = computeRow(day, r.site);
+  DayRows rows(r.firstDay, r.lastDay, r.site);
+  for (DayRow row; rows.next(row);) {
     const RowText t = rowText(row, r.utcOffsetMinutes);
     anyShift = anyShift || t.sunrise.size() > 5 || t.sunset.size() > 5;
     std::string rise = t.sunrise, set = t.sunset, length = t.dayLength;
@@ -132,8 +138,8 @@ bool printCsv(TextWriter& out, const Request& r) {
              "day_length,sunrise_raw,sunset_raw,result,polar\n",
              zone.c_str(), zone.c_str());
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
-  for (long day = r.firstDay; day <= r.lastDay; ++day) {
-    const DayRow row = computeRow(day, r.site);
+  DayRows rows(r.firstDay, r.lastDay, r.site);
+  for (DayRow row; rows.next(row);) {
     const RowText t = rowText(row, r.utcOffsetMinutes);
     out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s\n", t.date.c_str(), t.weekday, lon.c_str(),
                lat.c_str(), t.moon.c_str(), t.sunrise.c_str(), t.sunset.c_str(),
@@ -151,13 +157,13 @@ bool printJson(TextWriter& out, const Request& r) {
              "\"timeZone\": \"UTC%s\", \"days\": [",
              rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
              r.site.isDefault ? "true" : "false", utcOffsetText(r.utcOffsetMinutes).c_str());
-  for (long day = r.firstDay; day <= r.lastDay; ++day) {
-    const DayRow row = computeRow(day, r.site);
+  DayRows rows(r.firstDay, r.lastDay, r.site);
+  for (DayRow row; rows.next(row);) {
     const RowText t = rowText(row, r.utcOffsetMinutes);
     out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"moonAge\": %s, "
                "\"sunrise\": %s, \"sunset\": %s, \"dayLength\": %s, \"sunriseRaw\": %s, "
                "\"sunsetRaw\": %s, \"result\": %d, \"polar\": %s}",
-               day == r.firstDay ? "" : ",", t.date.c_str(), t.weekday,
+               row.oleDay == r.firstDay ? "" : ",", t.date.c_str(), t.weekday,
                row.haveMoonAge ? t.moon.c_str() : "null", jsonString(t.sunrise).c_str(),
                jsonString(t.sunset).c_str(), jsonString(t.dayLength).c_str(),
                row.haveSunrise ? rawNumber(row.sunrise).c_str() : "null",
@@ -213,19 +219,19 @@ double libraryLongitude(double longitude) {
 
 double libraryLatitude(double latitude) { return latitude == 0 ? SmallestLatitude : latitude; }
 
-DayRow computeRow(long oleDay, const Site& site) {
+namespace {
+
+// A row from what the library's call gave for the day; only a day it failed on is run again
+// with the searches traced, to tell which way the Sun stayed and what was stored before the
+// failure.
+DayRow rowOf(long oleDay, double lon, double lat, int result, double moonAge, double sunrise,
+             double sunset) {
   const double unset = std::numeric_limits<double>::quiet_NaN();
-  DayRow row{oleDay, 0, false, unset, unset, unset, {}, false, false, Polar::None};
-  const double date = static_cast<double>(oleDay);
-  const double lon = libraryLongitude(site.longitude), lat = libraryLatitude(site.latitude);
-  // The library's own call; only a day it fails on is run again with the searches traced, to
-  // tell which way the Sun stayed and what was stored before the failure.
-  tavrel::DayRun run;
-  row.result = tavrel::runDay(date, lon, lat, &row.moonAge, &row.sunrise, &row.sunset, run);
+  DayRow row{oleDay, result, false, moonAge, sunrise, sunset, {}, false, false, Polar::None};
   if (row.result == 0) {
     row.moonAge = row.sunrise = row.sunset = unset;
-    row.result = tavrel::traceDay(date, lon, lat, &row.moonAge, &row.sunrise, &row.sunset,
-                                  row.trace);
+    row.result = tavrel::traceDay(static_cast<double>(oleDay), lon, lat, &row.moonAge,
+                                  &row.sunrise, &row.sunset, row.trace);
   }
   row.haveMoonAge = !std::isnan(row.moonAge);
   const tavrel::EventTrace& rise = row.trace.sunrise;
@@ -239,6 +245,40 @@ DayRow computeRow(long oleDay, const Site& site) {
     if (failed.cH > 1) row.polar = Polar::Night;
   }
   return row;
+}
+
+// Days per batch call: large enough that the call's overhead vanishes, small enough to stream.
+constexpr long RowBlock = 4096;
+
+}  // namespace
+
+DayRows::DayRows(long first, long last, const Site& site)
+    : next_(first), last_(last), site_(site) {}
+
+bool DayRows::next(DayRow& row) {
+  if (at_ == block_.size()) fill();
+  if (at_ == block_.size()) return false;
+  row = block_[at_++];
+  return true;
+}
+
+void DayRows::fill() {
+  block_.clear();
+  at_ = 0;
+  if (next_ > last_) return;
+  const long n = std::min(RowBlock, last_ - next_ + 1);
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> dates(n), ages(n, unset), rises(n, unset), sets(n, unset);
+  std::vector<int> results(n, 0);
+  for (long i = 0; i < n; ++i) dates[i] = static_cast<double>(next_ + i);
+  const double lon = libraryLongitude(site_.longitude), lat = libraryLatitude(site_.latitude);
+  tavrel::runDays(static_cast<int>(n), dates.data(), &lon, &lat, 1, ages.data(), rises.data(),
+                  sets.data(), results.data());
+  block_.reserve(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) {
+    block_.push_back(rowOf(next_ + i, lon, lat, results[i], ages[i], rises[i], sets[i]));
+  }
+  next_ += n;
 }
 
 bool printReport(TextWriter& out, const Request& request) {

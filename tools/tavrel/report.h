@@ -7,6 +7,7 @@
 #include "export/day_run.h"
 
 #include <string>
+#include <vector>
 
 namespace tavrel_cli {
 
@@ -39,7 +40,22 @@ struct DayRow {
   Polar polar;             // for a day the library failed on, which way the Sun stayed
 };
 
-DayRow computeRow(long oleDay, const Site& site);
+// The rows of the days `first` to `last` at `site`, in order, computed a block of days at a time
+// through the library's batch of days (tavrel32_days): each row holds what SYUTUBOTU gives for
+// its day, and a failed day's searches traced.
+class DayRows {
+ public:
+  DayRows(long first, long last, const Site& site);
+  bool next(DayRow& row);
+
+ private:
+  void fill();
+  long next_;
+  long last_;
+  Site site_;
+  std::vector<DayRow> block_;
+  std::size_t at_ = 0;
+};
 
 // A clock time of the library (UTC+9, on the day asked for) on the clock of another UTC offset:
 // minutes after that clock's midnight, 0..1439, and the shift of the date (+1: the next day).

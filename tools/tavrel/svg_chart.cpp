@@ -194,7 +194,8 @@ bool printSvgChart(TextWriter& out, const Request& r) {
 
   std::vector<DayRow> rows;
   rows.reserve(static_cast<std::size_t>(days));
-  for (long day = r.firstDay; day <= r.lastDay; ++day) rows.push_back(computeRow(day, r.site));
+  DayRows source(r.firstDay, r.lastDay, r.site);
+  for (DayRow row; source.next(row);) rows.push_back(row);
   for (const DayRow& row : rows) {
     if (row.result == 1) {
       daylight(out, s, row.oleDay, localTime(row.sunrise, r.utcOffsetMinutes),
