@@ -1,12 +1,14 @@
-// ns per call over a few thousand varied dates and sites, and a century of days at one site as
+// ns per day over a few thousand varied dates and sites, and a century of days at one site as
 // a bulk table would ask for them: the library as built (the double path, falling back to the
-// extended one where it must) beside the extended path alone, in one run.
+// extended one where it must), one SYUTUBOTU call a day and all days in tavrel32_days calls,
+// beside the extended path alone, in one run.
 #include "tavrel32.h"
 
 #include "export/day_run.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -77,6 +79,34 @@ void BM_VariedDatesAndSites(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_VariedDatesAndSites, libraryCall)->Name("VariedDatesAndSites/library");
 BENCHMARK_TEMPLATE(BM_VariedDatesAndSites, extendedCall)->Name("VariedDatesAndSites/extended");
 
+// The queries through tavrel32_days, a batch of `BatchDays` at a time (a site per day).
+constexpr std::size_t BatchDays = 4096;
+void daysOf(const std::vector<Query>& queries, benchmark::State& state) {
+  std::vector<double> dates, lons, lats;
+  for (const Query& q : queries) {
+    dates.push_back(q.date), lons.push_back(q.longitude), lats.push_back(q.latitude);
+  }
+  const std::size_t n = queries.size();
+  std::vector<double> ages(n), rises(n), sets(n);
+  std::vector<int> results(n);
+  for (auto _ : state) {
+    for (std::size_t first = 0; first < n; first += BatchDays) {
+      const int count = static_cast<int>(std::min(BatchDays, n - first));
+      benchmark::DoNotOptimize(tavrel32_days(count, &dates[first], &lons[first], &lats[first],
+                                             count, &ages[first], &rises[first], &sets[first],
+                                             &results[first]));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(n));
+}
+
+void BM_VariedDays(benchmark::State& state) { daysOf(variedQueries(), state); }
+BENCHMARK(BM_VariedDays)->Name("VariedDatesAndSites/days");
+
+void BM_CenturyDays(benchmark::State& state) { daysOf(centuryAtTokyo(), state); }
+BENCHMARK(BM_CenturyDays)->Name("CenturyAtTokyo/days")->Unit(benchmark::kMillisecond);
+
 template <int (*Call)(const Query&, double*, double*, double*)>
 void BM_CenturyAtTokyo(benchmark::State& state) {
   const std::vector<Query> queries = centuryAtTokyo();
@@ -110,8 +140,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       Times& t = times_[name.substr(0, slash)];
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Iteration || median) {
-        (name.compare(slash + 1, std::string::npos, "library") == 0 ? t.library : t.extended) =
-            run.GetAdjustedRealTime();
+        const std::string path = name.substr(slash + 1);
+        // Seconds per day, whatever a workload's iteration holds.
+        const auto items = run.counters.find("items_per_second");
+        if (items == run.counters.end() || !(items->second.value > 0)) continue;
+        (path == "library" ? t.library : path == "days" ? t.days : t.extended) =
+            1 / items->second.value;
         t.median = t.median || median;
       }
     }
@@ -125,12 +159,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("%s: extended path alone / library = %.2f (%s)\n", workload.c_str(),
                     t.extended / t.library, t.median ? "medians" : "one repetition");
       }
+      if (t.days > 0 && t.extended > 0) {
+        std::printf("%s: extended path alone / library's days in batches = %.2f (%s)\n",
+                    workload.c_str(), t.extended / t.days, t.median ? "medians" : "one repetition");
+      }
     }
   }
 
  private:
   struct Times {
-    double library = 0, extended = 0;
+    double library = 0, extended = 0, days = 0;
     bool median = false;
   };
   std::map<std::string, Times> times_;

@@ -26,8 +26,6 @@ constexpr double SunRate = 1e-3;
 // |Δα|, |Δδ| ≤ PlaceCoefficient·U·(1 + 1/|cos α0|)·(1 + 1/|sin q|) / cos δ at the same instant
 // ("The Sun's place").
 constexpr double PlaceCoefficient = 4096;
-// |ΔR| ≤ GeocentricCoefficient·U astronomical units, per coordinate ("The Sun's place").
-constexpr double GeocentricCoefficient = 512;
 // |Δ(step)| of a Kepler pass, radians ("Kepler's equation").
 constexpr double KeplerStepCoefficient = 32;
 // Below this a divisor (cos α0, sin q) makes the place ill-conditioned: the call goes to the

@@ -57,7 +57,10 @@ DayInputs dayInputs(const DayNumbers& days, double lambda, double phi) {
   in.tanPhi = static_cast<double>(std::fabs(sinPhi / cosPhi));
   in.lst0[0] = static_cast<double>(localSiderealTime0(days.dayNumber, lambda));
   in.lst0[1] = static_cast<double>(localSiderealTime0(days.dayNumber - 1, lambda));
-  in.zeta = static_cast<double>(prec.zeta);
+  long double sinZeta, cosZeta;
+  sinCosL(prec.zeta, sinZeta, cosZeta);
+  in.sinZeta = static_cast<double>(sinZeta);
+  in.cosZeta = static_cast<double>(cosZeta);
   in.z = static_cast<double>(prec.z);
   in.sinTheta = static_cast<double>(prec.sinTheta);
   in.cosTheta = static_cast<double>(prec.cosTheta);

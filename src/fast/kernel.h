@@ -16,7 +16,8 @@ struct DayInputs {
   double cosPhi;
   double tanPhi;   // |tan φ|
   double lst0[2];  // local sidereal time at 00:00: [0] the day, [1] the day before
-  double zeta;
+  double sinZeta;  // of the precession angle ζ
+  double cosZeta;
   double z;
   double sinTheta;
   double cosTheta;

@@ -34,32 +34,34 @@ constexpr double Uf = FunctionUlps * 2 * U;
 template <class L>
 struct Inputs {
   long double dayNumber[L::N];
-  L sinPhi, cosPhi, tanPhi, lst0, lst0Before, zeta, z, sinTheta, cosTheta;
+  L sinPhi, cosPhi, tanPhi, lst0, lst0Before, sinZeta, cosZeta, z, sinTheta, cosTheta;
   L rising;  // mask: the sunrise lanes
 };
 
 template <class L>
 Inputs<L> spread(const DayInputs* days, int count) {
   constexpr int N = L::N;
-  double v[10][N];
+  double v[11][N];
   Inputs<L> in;
   for (int k = 0; k < N; ++k) {
     const DayInputs& d = days[k / 2 < count ? k / 2 : 0];  // spare lanes repeat the first day
     in.dayNumber[k] = d.dayNumber;
-    const double row[10] = {d.sinPhi, d.cosPhi, d.tanPhi, d.lst0[0], d.lst0[1],
-                            d.zeta,   d.z,      d.sinTheta, d.cosTheta, k % 2 == 0 ? 1.0 : 0.0};
-    for (int i = 0; i < 10; ++i) v[i][k] = row[i];
+    const double row[11] = {d.sinPhi,  d.cosPhi,   d.tanPhi, d.lst0[0],
+                            d.lst0[1], d.sinZeta,  d.cosZeta, d.z,
+                            d.sinTheta, d.cosTheta, k % 2 == 0 ? 1.0 : 0.0};
+    for (int i = 0; i < 11; ++i) v[i][k] = row[i];
   }
   in.sinPhi = L::load(v[0]);
   in.cosPhi = L::load(v[1]);
   in.tanPhi = L::load(v[2]);
   in.lst0 = L::load(v[3]);
   in.lst0Before = L::load(v[4]);
-  in.zeta = L::load(v[5]);
-  in.z = L::load(v[6]);
-  in.sinTheta = L::load(v[7]);
-  in.cosTheta = L::load(v[8]);
-  in.rising = L::load(v[9]) > L(0.5);
+  in.sinZeta = L::load(v[5]);
+  in.cosZeta = L::load(v[6]);
+  in.z = L::load(v[7]);
+  in.sinTheta = L::load(v[8]);
+  in.cosTheta = L::load(v[9]);
+  in.rising = L::load(v[10]) > L(0.5);
   return in;
 }
 
@@ -107,7 +109,7 @@ L fullCircleAtan(L y, L x) {
 
 template <class L>
 struct Place {
-  L alpha, delta, r, p, s;
+  L alpha, sinDelta, cosDelta, r, p, s;
   L bound;  // on |Δα| and |Δδ| at the same instant
 };
 
@@ -164,20 +166,20 @@ Place<L> solarPlace(const Inputs<L>& in, const long double* tau, L E, Verdict<L>
   const L Ry = -((cE - e) * a * Py + sE * b * Qy);
   const L Rz = -((cE - e) * a * Pz + sE * b * Qz);
 
-  // Quadrants of the right ascension at B1950.0, and its cosine as a divisor.
-  const L geocentricMargin = L(Safety) * (L(GeocentricCoefficient * U) + L(SunRate) * E);
-  v.clearOf(Rx, geocentricMargin, "quadrant of the right ascension at B1950.0");
-  v.clearOf(Ry, geocentricMargin, "quadrant of the right ascension at B1950.0");
-  const L alpha0 = fullCircleAtan(Ry, Rx);
-  const L cosAlpha0 = cosOf(alpha0);
+  // The right ascension and declination at B1950.0 enter only through their sines and cosines,
+  // formed here from R directly: the definition's atan, cos and division give the same values up
+  // to its own rounding, magnified by 1/|cos α0| where it divides by cos α0.
+  const L rhoXY2 = Rx * Rx + Ry * Ry;
+  const L rhoXY = sqrtOf(rhoXY2);
+  const L r = sqrtOf(rhoXY2 + Rz * Rz);
+  const L invRhoXY = L(1.0) / rhoXY, invR = L(1.0) / r;
+  const L cosAlpha0 = Rx * invRhoXY, sinAlpha0 = Ry * invRhoXY;
   v.clearOf(cosAlpha0, L(SmallestDivisor), "cos α0 near 0");
-  const L rho = Rx / cosAlpha0;
-  const L delta0 = atanOf(Rz / rho);
+  const L cd0 = rhoXY * invR, sd0 = Rz * invR;
 
   // Precession to the date; the quadrant of the precessed right ascension.
-  L sd0, cd0, sa, ca;
-  sinCosOf(delta0, sd0, cd0);
-  sinCosOf(alpha0 + in.zeta, sa, ca);
+  const L sa = sinAlpha0 * in.cosZeta + cosAlpha0 * in.sinZeta;  // sin(α0 + ζ)
+  const L ca = cosAlpha0 * in.cosZeta - sinAlpha0 * in.sinZeta;  // cos(α0 + ζ)
   const L A = cd0 * sa;
   const L B = in.cosTheta * cd0 * ca - in.sinTheta * sd0;
   const L conditioning = L(1.0) + L(1.0) / absOf(cosAlpha0);
@@ -186,17 +188,23 @@ Place<L> solarPlace(const Inputs<L>& in, const long double* tau, L E, Verdict<L>
   v.clearOf(A, precessedMargin, "quadrant of the precessed right ascension");
   v.clearOf(B, precessedMargin, "quadrant of the precessed right ascension");
   const L q = fullCircleAtan(A, B);
-  const L sinQ = sinOf(q);
+  // cos δ = A/sin q in the definition, which divides by sin q; here the length of (A, B).
+  const L cosDelta = sqrtOf(A * A + B * B);
+  const L sinQ = A / cosDelta;
   v.clearOf(sinQ, L(SmallestDivisor), "sin q near 0");
-  const L cosDelta = A / sinQ;
   const L sinDelta = ca * (in.sinTheta * cd0) + in.cosTheta * sd0;
+  // The definition takes δ = atan(sin δ/cos δ) and later its sine and cosine: the pair scaled to
+  // unit length.
+  const L invNorm = L(1.0) / sqrtOf(sinDelta * sinDelta + cosDelta * cosDelta);
 
   Place<L> out;
-  out.delta = atanOf(sinDelta / cosDelta);
+  out.sinDelta = sinDelta * invNorm;
+  out.cosDelta = cosDelta * invNorm;
   out.alpha = q + in.z;
-  out.r = sqrtOf(Rx * Rx + Ry * Ry + Rz * Rz);
-  out.p = atanOf(L(static_cast<double>(4.26e-5L)) / out.r);
-  out.s = atanOf(L(static_cast<double>(SunRadiusKm)) / (out.r * L(static_cast<double>(1.5e8L))));
+  out.r = r;
+  // The parallax and the semi-diameter are below 0.005 rad.
+  out.p = smallAtanOf(L(static_cast<double>(4.26e-5L)) * invR);
+  out.s = smallAtanOf(L(static_cast<double>(SunRadiusKm)) / (r * L(static_cast<double>(1.5e8L))));
   out.bound = L(PlaceCoefficient * U) * conditioning * (L(1.0) + L(1.0) / absOf(sinQ)) /
               absOf(cosDelta);
   return out;
@@ -207,7 +215,7 @@ struct Pass {
   L h;       // the new trial time, hours
   L hLocal;  // bound on |Δh| at the same trial time
   L hTotal;  // bound on |Δh| given the trial time's own bound
-  L alpha, delta, placeBound, cH, cHBound;
+  L alpha, sinDelta, cosDelta, placeBound, cH, cHBound;
 };
 
 // One pass of every lane's search from trial times `t`, each within `E` hours of the
@@ -228,8 +236,7 @@ Pass<L> sunEventPass(const Inputs<L>& in, L t, L E, Verdict<L>& v) {
   }
   const Place<L> sun = solarPlace(in, tau, E, v);
 
-  L sd, cd;
-  sinCosOf(sun.delta, sd, cd);
+  const L sd = sun.sinDelta, cd = sun.cosDelta;
   const L cH = ((-sd / cd) * in.sinPhi) / in.cosPhi;  // -tan φ tan δ
   const L tanDelta = absOf(sd / cd);
   const L cHGain = in.tanPhi / (cd * cd);  // |∂cH/∂δ|
@@ -246,8 +253,8 @@ Pass<L> sunEventPass(const Inputs<L>& in, L t, L E, Verdict<L>& v) {
   const L sH = sqrtOf(sH2);
   L H0 = atanOf(sH / cHSafe);
   H0 = where(H0 < L(0.0), H0 + L(static_cast<double>(Pi)), H0);
-  const L dH = (L(static_cast<double>(HorizonRefraction)) + sun.s - sun.p) /
-               (in.cosPhi * cd * sinOf(H0));
+  // sin H0 is sH: H0 lies in [0, π].
+  const L dH = (L(static_cast<double>(HorizonRefraction)) + sun.s - sun.p) / (in.cosPhi * cd * sH);
   const L X = where(in.rising, sun.alpha - H0 - dH, sun.alpha + H0 + dH);
 
   // The pass's own error at one trial time, and its slope across trial times.
@@ -283,7 +290,8 @@ Pass<L> sunEventPass(const Inputs<L>& in, L t, L E, Verdict<L>& v) {
   h = where(h < L(0.0), h + L(24.0), h);
   out.h = h;
   out.alpha = sun.alpha;
-  out.delta = sun.delta;
+  out.sinDelta = sd;
+  out.cosDelta = cd;
   out.placeBound = sun.bound;
   out.cH = cH;
   out.cHBound = cHBound;
@@ -335,7 +343,7 @@ void runGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trac
     if (trace != nullptr) {
       double pv[8][N];
       p.alpha.store(pv[0]);
-      p.delta.store(pv[1]);
+      atanOf(p.sinDelta / p.cosDelta).store(pv[1]);  // δ itself, for the trace only
       p.placeBound.store(pv[2]);
       p.cH.store(pv[3]);
       p.cHBound.store(pv[4]);

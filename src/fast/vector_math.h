@@ -135,6 +135,15 @@ TAVREL_LANE_INLINE L atanOf(L x) {
   return (high + (small + low)) ^ sign;
 }
 
+// atan x for |x| ≤ 0.01 (the Sun's parallax and semi-diameter): x − x³/3 + x⁵/5 − x⁷/7, whose
+// next term is below 10^-18 of x.
+template <class L>
+TAVREL_LANE_INLINE L smallAtanOf(L x) {
+  const L s = x * x;
+  const L p = mulAdd(mulAdd(L(-1.0 / 7), s, L(1.0 / 5)), s, L(-1.0 / 3));
+  return mulAdd(x * s, p, x);
+}
+
 }  // namespace TAVREL_FAST_ISA
 }  // namespace fast
 }  // namespace tavrel
