@@ -5,11 +5,13 @@
 #include "tavrel32.h"
 
 #include "export/day_run.h"
+#include "fast/fast_sun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -125,8 +127,9 @@ BENCHMARK_TEMPLATE(BM_CenturyAtTokyo, extendedCall)
     ->Name("CenturyAtTokyo/extended")
     ->Unit(benchmark::kMillisecond);
 
-// The console report, then how many times faster the library is than the extended path alone
-// for each workload, from the medians when the run is repeated.
+// The console report, then the ratios of each workload's times per day, from the medians when
+// the run is repeated: the extended path alone against the library (one call a day, and the days
+// in batches), and a baseline tool against the new one.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Colour on a terminal only, as the default report has it.
@@ -137,17 +140,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string& name = run.run_name.function_name;  // "<workload>/<path>"
       const std::size_t slash = name.rfind('/');
       if (slash == std::string::npos || run.error_occurred) continue;
-      Times& t = times_[name.substr(0, slash)];
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) {
-        const std::string path = name.substr(slash + 1);
-        // Seconds per day, whatever a workload's iteration holds.
-        const auto items = run.counters.find("items_per_second");
-        if (items == run.counters.end() || !(items->second.value > 0)) continue;
-        (path == "library" ? t.library : path == "days" ? t.days : t.extended) =
-            1 / items->second.value;
-        t.median = t.median || median;
-      }
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      // Seconds per day, whatever a workload's iteration holds.
+      const auto items = run.counters.find("items_per_second");
+      if (items == run.counters.end() || !(items->second.value > 0)) continue;
+      Times& t = times_[name.substr(0, slash)];
+      t.perDay[name.substr(slash + 1)] = 1 / items->second.value;
+      t.median = t.median || median;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -155,30 +155,82 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const auto& [workload, t] : times_) {
-      if (t.library > 0 && t.extended > 0) {
-        std::printf("%s: extended path alone / library = %.2f (%s)\n", workload.c_str(),
-                    t.extended / t.library, t.median ? "medians" : "one repetition");
-      }
-      if (t.days > 0 && t.extended > 0) {
-        std::printf("%s: extended path alone / library's days in batches = %.2f (%s)\n",
-                    workload.c_str(), t.extended / t.days, t.median ? "medians" : "one repetition");
-      }
+      const char* how = t.median ? "medians" : "one repetition";
+      auto ratio = [&](const char* slow, const char* fast, const char* text) {
+        const auto a = t.perDay.find(slow), b = t.perDay.find(fast);
+        if (a != t.perDay.end() && b != t.perDay.end()) {
+          std::printf("%s: %s = %.2f (%s)\n", workload.c_str(), text, a->second / b->second, how);
+        }
+      };
+      ratio("extended", "library", "extended path alone / library");
+      ratio("extended", "days", "extended path alone / library's days in batches");
+      ratio("baseline", "new", "baseline tool / this tool");
     }
   }
 
  private:
   struct Times {
-    double library = 0, extended = 0, days = 0;
+    std::map<std::string, double> perDay;
     bool median = false;
   };
   std::map<std::string, Times> times_;
 };
 
+// The tool as a process writing a century at Tokyo as CSV: `tool` is a tavrel executable.
+void BM_ToolCentury(benchmark::State& state, const std::string& tool) {
+  const std::string command =
+      tool + " 2000-01-01..2099-12-31 --lon 139.6917 --lat 35.6895 --csv > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError(("failed: " + command).c_str());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 36525);
+}
+
+// Takes "--name=value" out of the arguments; empty if absent.
+std::string takeFlag(int& argc, char** argv, const std::string& name) {
+  const std::string prefix = "--" + name + "=";
+  std::string value;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).compare(0, prefix.size(), prefix) == 0) {
+      value = argv[i] + prefix.size();
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return value;
+}
+
 }  // namespace
 
+// Besides Google Benchmark's flags:
+//   --isa=sse2|avx2        the fast path's instruction set (default: what the processor has)
+//   --tool=PATH --baseline_tool=PATH
+//                          also time two tavrel executables side by side, "ToolCentury/new" and
+//                          "ToolCentury/baseline" (bench/compare_tool.sh builds a baseline)
 int main(int argc, char** argv) {
+  const std::string isa = takeFlag(argc, argv, "isa");
+  if ((isa == "sse2" && !tavrel::useFastIsa(tavrel::FastIsa::Sse2)) ||
+      (isa == "avx2" && !tavrel::useFastIsa(tavrel::FastIsa::Avx2))) {
+    std::fprintf(stderr, "no %s kernel on this processor or in this build\n", isa.c_str());
+    return 1;
+  }
+  const std::string tool = takeFlag(argc, argv, "tool");
+  const std::string baseline = takeFlag(argc, argv, "baseline_tool");
+  if (!tool.empty() && !baseline.empty()) {
+    benchmark::RegisterBenchmark("ToolCentury/new", BM_ToolCentury, tool)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ToolCentury/baseline", BM_ToolCentury, baseline)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::printf("fast path on %s\n",
+              tavrel::fastIsa() == tavrel::FastIsa::Avx2 ? "AVX2 and FMA" : "SSE2");
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

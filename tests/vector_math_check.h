@@ -149,6 +149,20 @@ std::vector<double> atanArguments() {
     std::printf("atan %.3f ulp at %a\n", e.atan.ulps, e.atan.at);                         \
     EXPECT_LE(e.atan.ulps, tavrel::fast::FunctionUlps) << "atan at " << e.atan.at;        \
   }                                                                                       \
+  TEST(Suite, SmallArcTangentWithinOneUlpBelowOneHundredth) {                           \
+    using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
+    std::mt19937_64 rng(7);                                                               \
+    std::uniform_real_distribution<double> x(-0.01, 0.01);                                \
+    Worst w;                                                                              \
+    for (int i = 0; i < 1000000; ++i) {                                                   \
+      const double a[2] = {x(rng), std::ldexp(x(rng), -(i % 40))};                        \
+      double got[2];                                                                      \
+      smallAtanOf(Lanes2::load(a)).store(got);                                            \
+      for (int k = 0; k < 2; ++k)                                                         \
+        w.take(ulpsOff(got[k], std::atan(static_cast<long double>(a[k]))), a[k]);         \
+    }                                                                                     \
+    EXPECT_LE(w.ulps, 1.0) << "at " << w.at;                                              \
+  }                                                                                       \
   TEST(Suite, SpecialArguments) {                                                         \
     using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
     const double inf = std::numeric_limits<double>::infinity();                           \

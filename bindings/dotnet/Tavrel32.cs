@@ -1,8 +1,8 @@
 // Tavrel32 for .NET (C#; usable from VB.NET and F# once compiled): the Moon's age and the times of
 // sunrise and sunset for one day at one site, as clock times of UTC+9 whatever the site.
 //
-// Copy this file into your project. SYUTUBOTU is the library's own function; Day wraps it in
-// DateTime and DateTimeOffset values. The native library is "Tavrel32": Tavrel32.dll on
+// Copy this file into your project. SYUTUBOTU and tavrel32_days are the library's own functions;
+// Day and Days wrap them in DateTime and DateTimeOffset values. The native library is "Tavrel32": Tavrel32.dll on
 // Windows (the x86 build for a 32-bit process, the x64 build for a 64-bit one), libTavrel32.so
 // under Mono or .NET on Linux.
 using System;
@@ -62,6 +62,20 @@ namespace Tavrel32Interop
         static extern int SyutubotuInto(double date, double longitude, double latitude,
                                         ref double moonAge, ref double sunrise, ref double sunset);
 
+        /// <summary>
+        /// The library's function for many days: day i is SYUTUBOTU(dates[i], longitudes[i or 0],
+        /// latitudes[i or 0], ...) into moonAges[i], sunrises[i], sunsets[i], with its result in
+        /// results[i]. siteCount: 1 (one site for all days) or count. Slots a day does not reach
+        /// keep their values. Returns how many days gave 1, or 0 for unusable arguments.
+        /// </summary>
+        [DllImport(Library, CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+        public static extern int tavrel32_days(int count, double[] dates, double[] longitudes,
+                                               double[] latitudes, int siteCount,
+                                               [In, Out] double[] moonAges,
+                                               [In, Out] double[] sunrises,
+                                               [In, Out] double[] sunsets,
+                                               [In, Out] int[] results);
+
         /// <summary>The +09:00 date and time of a clock time (hours + minutes/100) of a day.</summary>
         public static DateTimeOffset ClockTimeToDateTimeOffset(DateTime day, double clockTime)
         {
@@ -77,10 +91,39 @@ namespace Tavrel32Interop
             double age = double.NaN, rise = double.NaN, set = double.NaN;
             bool ok = SyutubotuInto(date.Date.ToOADate(), longitude, latitude, ref age, ref rise,
                                     ref set) == 1;
-            return new TavrelDay(date.Date, ok, double.IsNaN(age) ? (double?)null : age,
-                                 ok ? ClockTimeToDateTimeOffset(date, rise) : (DateTimeOffset?)null,
-                                 ok ? ClockTimeToDateTimeOffset(date, set) : (DateTimeOffset?)null,
-                                 rise, set);
+            return DayOf(date.Date, ok, age, rise, set);
         }
+
+        /// <summary>Day for every day from first to last at one site, in one library call.</summary>
+        public static TavrelDay[] Days(DateTime first, DateTime last, double longitude,
+                                       double latitude)
+        {
+            int count = Math.Max(0, (int)(last.Date - first.Date).TotalDays + 1);
+            var result = new TavrelDay[count];
+            if (count == 0) return result;
+            var dates = new double[count];
+            var ages = new double[count];
+            var rises = new double[count];
+            var sets = new double[count];
+            var results = new int[count];
+            for (int i = 0; i < count; i++)
+            {
+                dates[i] = first.Date.AddDays(i).ToOADate();
+                ages[i] = rises[i] = sets[i] = double.NaN;
+            }
+            tavrel32_days(count, dates, new[] { longitude }, new[] { latitude }, 1, ages, rises,
+                          sets, results);
+            for (int i = 0; i < count; i++)
+            {
+                result[i] = DayOf(first.Date.AddDays(i), results[i] == 1, ages[i], rises[i], sets[i]);
+            }
+            return result;
+        }
+
+        static TavrelDay DayOf(DateTime day, bool ok, double age, double rise, double set) =>
+            new TavrelDay(day, ok, double.IsNaN(age) ? (double?)null : age,
+                          ok ? ClockTimeToDateTimeOffset(day, rise) : (DateTimeOffset?)null,
+                          ok ? ClockTimeToDateTimeOffset(day, set) : (DateTimeOffset?)null,
+                          rise, set);
     }
 }

@@ -43,6 +43,25 @@ static class Tavrel32Test
         TavrelDay nan = Tavrel32.Day(new DateTime(2000, 1, 1), double.NaN, 0);
         Check(!nan.Ok && nan.MoonAge == null, "NaN longitude fails before anything is stored");
 
+        // Two years at Tromsø (polar days and nights) in one call, day for day as Day gives them.
+        TavrelDay[] year = Tavrel32.Days(new DateTime(2020, 1, 1), new DateTime(2021, 12, 31),
+                                         18.95, 69.65);
+        bool sameDays = year.Length == 731;
+        for (int i = 0; sameDays && i < year.Length; i++)
+        {
+            TavrelDay one = Tavrel32.Day(new DateTime(2020, 1, 1).AddDays(i), 18.95, 69.65);
+            sameDays = one.Ok == year[i].Ok && one.Date == year[i].Date &&
+                       Equals(one.MoonAge, year[i].MoonAge) && one.Sunrise == year[i].Sunrise &&
+                       one.Sunset == year[i].Sunset &&
+                       BitConverter.DoubleToInt64Bits(one.RawSunrise) ==
+                           BitConverter.DoubleToInt64Bits(year[i].RawSunrise) &&
+                       BitConverter.DoubleToInt64Bits(one.RawSunset) ==
+                           BitConverter.DoubleToInt64Bits(year[i].RawSunset);
+        }
+        Check(sameDays, "Days over two years at Tromso is Day day for day");
+        Check(Tavrel32.Days(new DateTime(2020, 1, 2), new DateTime(2020, 1, 1), 0, 0).Length == 0,
+              "Days of an empty range");
+
         int entries = 0, differences = 0;
         foreach (string line in File.ReadLines(args[0]))
         {

@@ -26,7 +26,7 @@ from dataclasses import dataclass
 from typing import Iterator, Optional, Tuple
 
 __all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "clock_time_to_datetime", "ole_date"]
-__version__ = "1.0.1"
+__version__ = "1.1.0"
 
 #: The library's time zone: UTC+9, whatever the site.
 UTC9 = _dt.timezone(_dt.timedelta(hours=9), "UTC+9")
