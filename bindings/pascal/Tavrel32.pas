@@ -1,7 +1,8 @@
 { Tavrel32 for Delphi and Free Pascal: the Moon's age and the times of sunrise and sunset for one
   day at one site. Times are clock times of UTC+9 whatever the site.
 
-  SYUTUBOTU is the library's own function. TavrelDay wraps it in TDateTime values. Copy this unit
+  SYUTUBOTU and tavrel32_days are the library's own functions. TavrelDay and TavrelDays wrap
+  them in TDateTime values. Copy this unit
   into your project and put Tavrel32.dll (the one for your program's bitness) beside the program;
   on Linux, link libTavrel32.so. }
 unit Tavrel32;
@@ -27,6 +28,14 @@ const
 function SYUTUBOTU(Date, Longitude, Latitude: Double; out MoonAge, Sunrise, Sunset: Double): Integer;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external Tavrel32Library name 'SYUTUBOTU';
 
+{ SYUTUBOTU for Count days in one call: day I is SYUTUBOTU(Dates[I], Longitudes[I or 0],
+  Latitudes[I or 0], MoonAges[I], Sunrises[I], Sunsets[I]) with its result in Results[I] (Results
+  may be nil). SiteCount: 1 (one site for all days) or Count. Pass the first element of each
+  array (@Dates[0]). Returns how many days gave 1, or 0 for unusable arguments, storing nothing. }
+function tavrel32_days(Count: Integer; Dates, Longitudes, Latitudes: PDouble; SiteCount: Integer;
+  MoonAges, Sunrises, Sunsets: PDouble; Results: PInteger): Integer;
+  {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external Tavrel32Library name 'tavrel32_days';
+
 type
   { One day at one site. Sunrise and Sunset are UTC+9 date-times: a clock time above 24:00 or
     below 00:00 (western sites, grazing polar days) falls on the next or previous day. }
@@ -45,6 +54,12 @@ function ClockTimeToDateTime(ADay: TDateTime; ClockTime: Double): TDateTime;
 { The day ADay at the site, through SYUTUBOTU. }
 function TavrelDay(ADay: TDateTime; Longitude, Latitude: Double): TTavrelDay;
 
+type
+  TTavrelDays = array of TTavrelDay;
+
+{ TavrelDay for every day from First to Last at the site, in one tavrel32_days call. }
+function TavrelDays(First, Last: TDateTime; Longitude, Latitude: Double): TTavrelDays;
+
 implementation
 
 uses
@@ -62,14 +77,9 @@ begin
   Result := ComposeDateTime(Int(ADay) + Days, EncodeTime(Minutes div 60, Minutes mod 60, 0, 0));
 end;
 
-function TavrelDay(ADay: TDateTime; Longitude, Latitude: Double): TTavrelDay;
-var
-  Age, Rise, Sset: Double;
+function DayOf(ADay: TDateTime; Ok: Boolean; Age, Rise, Sset: Double): TTavrelDay;
 begin
-  Age := NaN;
-  Rise := NaN;
-  Sset := NaN;
-  Result.Ok := SYUTUBOTU(ADay, Longitude, Latitude, Age, Rise, Sset) = 1;
+  Result.Ok := Ok;
   Result.HasMoonAge := not IsNan(Age);
   Result.MoonAge := Age;
   Result.Sunrise := 0;
@@ -79,6 +89,47 @@ begin
     Result.Sunrise := ClockTimeToDateTime(ADay, Rise);
     Result.Sunset := ClockTimeToDateTime(ADay, Sset);
   end;
+end;
+
+function TavrelDay(ADay: TDateTime; Longitude, Latitude: Double): TTavrelDay;
+var
+  Age, Rise, Sset: Double;
+  Ok: Boolean;
+begin
+  Age := NaN;
+  Rise := NaN;
+  Sset := NaN;
+  { The call first: the order in which arguments are evaluated is not defined. }
+  Ok := SYUTUBOTU(ADay, Longitude, Latitude, Age, Rise, Sset) = 1;
+  Result := DayOf(ADay, Ok, Age, Rise, Sset);
+end;
+
+function TavrelDays(First, Last: TDateTime; Longitude, Latitude: Double): TTavrelDays;
+var
+  Count, I: Integer;
+  Dates, Ages, Rises, Ssets: array of Double;
+  Results: array of Integer;
+begin
+  Count := Trunc(Last) - Trunc(First) + 1;
+  if Count < 0 then Count := 0;
+  SetLength(Result, Count);
+  if Count = 0 then Exit;
+  SetLength(Dates, Count);
+  SetLength(Ages, Count);
+  SetLength(Rises, Count);
+  SetLength(Ssets, Count);
+  SetLength(Results, Count);
+  for I := 0 to Count - 1 do
+  begin
+    Dates[I] := Trunc(First) + I;
+    Ages[I] := NaN;
+    Rises[I] := NaN;
+    Ssets[I] := NaN;
+  end;
+  tavrel32_days(Count, @Dates[0], @Longitude, @Latitude, 1, @Ages[0], @Rises[0], @Ssets[0],
+                @Results[0]);
+  for I := 0 to Count - 1 do
+    Result[I] := DayOf(Dates[I], Results[I] = 1, Ages[I], Rises[I], Ssets[I]);
 end;
 
 end.

@@ -78,6 +78,28 @@ begin
         'London 1900-02-12: sunset 26.04 is 02:04 on the next day');
 end;
 
+{ Two years at Tromso (polar days and nights) in one call, day for day as TavrelDay gives them. }
+procedure CheckDays;
+var
+  Days: TTavrelDays;
+  One: TTavrelDay;
+  I: Integer;
+  SameDays: Boolean;
+begin
+  Days := TavrelDays(EncodeDate(2020, 1, 1), EncodeDate(2021, 12, 31), 18.95, 69.65);
+  SameDays := Length(Days) = 731;
+  for I := 0 to Length(Days) - 1 do
+  begin
+    One := TavrelDay(EncodeDate(2020, 1, 1) + I, 18.95, 69.65);
+    SameDays := SameDays and (One.Ok = Days[I].Ok) and (One.HasMoonAge = Days[I].HasMoonAge) and
+                (not One.HasMoonAge or Same(One.MoonAge, Days[I].MoonAge)) and
+                (One.Sunrise = Days[I].Sunrise) and (One.Sunset = Days[I].Sunset);
+  end;
+  Check(SameDays, 'TavrelDays over two years at Tromso is TavrelDay day for day');
+  Check(Length(TavrelDays(EncodeDate(2020, 1, 2), EncodeDate(2020, 1, 1), 0, 0)) = 0,
+        'TavrelDays of an empty range');
+end;
+
 { Polar days fault inside the library; with the host's traps on, nothing may reach the host, and
   the host's own traps must still work afterwards. }
 procedure CheckTrapsStayWithTheHost;
@@ -198,6 +220,7 @@ begin
   Passed := 0;
   Failed := 0;
   CheckWorkedDays;
+  CheckDays;
   CheckTrapsStayWithTheHost;
   if ParamCount >= 2 then
     CheckGolden(ParamStr(1), ParamStr(2))
