@@ -26,7 +26,7 @@ set(CPACK_PACKAGE_CONTACT "Tavrel32 developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Moon age, sunrise and sunset (UTC+9) for one day at one site: library and tool")
 set(CPACK_PACKAGE_DESCRIPTION
-    "libTavrel32 exports one C function, SYUTUBOTU, that gives the Moon's age and the times of\n sunrise and sunset for a day and a site, as clock times of UTC+9. With its header, a CMake\n package, a pkg-config file and the command-line almanac tavrel.")
+    "libTavrel32 exports the C function SYUTUBOTU, which gives the Moon's age and the times of\n sunrise and sunset for a day and a site as clock times of UTC+9, and tavrel32_days, the same\n for many days in one call. With its header, a CMake package, a pkg-config file and the\n command-line almanac tavrel.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_STRIP_FILES ON)
