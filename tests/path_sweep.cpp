@@ -13,6 +13,9 @@
 // before, a wrap of the hour, the sign of a step, the result, an encoded minute) the two are
 // bisected down to adjacent doubles and both sides compared.
 //
+// Each hunt line also finds a search that the definition ends unsettled at the pass limit (near a
+// solstice at 60° to 69°) and compares 256 calls around it.
+//
 // Every call also goes through the batch computation, paired with the call before it, and must
 // give the definition's bits there too.
 //
@@ -77,6 +80,9 @@ struct Tally {
   std::map<std::string, std::uint64_t> refusals;
   // Calls go through the batch entry too, two at a time: the one before waits here.
   std::uint64_t batched = 0, batchDiffering = 0;
+  // Accepted calls with a search that ran all 11 passes without settling; lines of calls around
+  // such a search.
+  std::uint64_t acceptedUnsettled = 0, unsettledLines = 0;
   bool waiting = false;
   double waitingIn[3], waitingOut[3];
   int waitingResult = 0;
@@ -84,6 +90,8 @@ struct Tally {
   void merge(const Tally& o) {
     calls += o.calls;
     batched += o.batched;
+    acceptedUnsettled += o.acceptedUnsettled;
+    unsettledLines += o.unsettledLines;
     batchDiffering += o.batchDiffering;
     hunted += o.hunted;
     huntedFellBack += o.huntedFellBack;
@@ -209,7 +217,10 @@ void compare(double date, double lon, double lat, bool hunted, Tally& t) {
     ++t.succeeded;
     if (lib.fellBack) ++t.succeededFellBack;
   }
-  if (fast.accepted) checkBounds(date, lon, lat, fast, t);
+  if (fast.accepted) {
+    checkBounds(date, lon, lat, fast, t);
+    if (!fast.search[0].settled || !fast.search[1].settled) ++t.acceptedUnsettled;
+  }
   batchWith(date, lon, lat, eres, ea, er, es, t);
 }
 
@@ -246,6 +257,34 @@ std::uint64_t course(double date, double lon, double lat) {
 
 // Scan points per hunt line.
 constexpr int ScanPoints = 720;
+
+// Searches that end at the pass limit without settling: a call found by rejection near a
+// solstice between 60° and 69° (either hemisphere), where the definition leaves a search
+// unsettled after 11 passes, then 256 calls around it a thousandth of a degree of longitude apart.
+void unsettledLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
+  std::mt19937_64 rng(seed * 6151 + line * 92821 + 5);
+  std::uniform_real_distribution<double> years(-1800, 8000), days(-25, 25), lat(60, 69),
+      lon(-180, 180);
+  for (int tries = 0; tries < 20000; ++tries) {
+    const double solstice = (rng() & 1) ? 172 : 355;  // days into a year from 1899-12-30
+    const double date =
+        std::floor(std::floor(years(rng)) * 365.2425 + solstice + std::floor(days(rng)));
+    const double la = (rng() & 1 ? 1 : -1) * lat(rng), lo = lon(rng);
+    double age = Kept, rise = Kept, set = Kept;
+    tavrel::DayTrace tr;
+    if (tavrel::traceDay(date, lo, la, &age, &rise, &set, tr) != 1) continue;
+    const bool unsettled = (tr.sunrise.passes == tavrel::MaxPasses && !tr.sunrise.settled) ||
+                           (tr.sunset.passes == tavrel::MaxPasses && !tr.sunset.settled);
+    if (!unsettled) continue;
+    ++t.unsettledLines;
+    for (int k = -128; k < 128; ++k) {
+      const double l = lo + k * 1e-3;
+      if (l > 180 || l < -180) continue;
+      compare(date, l, la, true, t);
+    }
+    return;
+  }
+}
 
 void huntLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
   std::mt19937_64 rng(seed * 7919 + line * 104729 + 17);
@@ -319,7 +358,10 @@ int main(int argc, char** argv) {
   const std::uint64_t blocks = (calls + Block - 1) / Block;
   std::atomic<std::uint64_t> nextBlock{0}, nextLine{0};
   auto work = [&](Tally& t) {
-    for (std::uint64_t l; (l = nextLine++) < lines;) huntLine(seed, l, t);
+    for (std::uint64_t l; (l = nextLine++) < lines;) {
+      huntLine(seed, l, t);
+      unsettledLine(seed, l, t);
+    }
     for (std::uint64_t b; (b = nextBlock++) < blocks;) {
       randomCalls(seed, b * Block, std::min(Block, calls - b * Block), t);
     }
@@ -354,6 +396,9 @@ int main(int argc, char** argv) {
               " calls at them, fell back %.4f %%\n",
               all.lines, all.edges, all.bisections, all.widestEdge, all.hunted,
               percent(all.huntedFellBack, all.hunted));
+  std::printf("accepted with a search unsettled after 11 passes: %" PRIu64
+              " (with %" PRIu64 " lines of calls around such searches)\n",
+              all.acceptedUnsettled, all.unsettledLines);
   std::printf("why calls fell back:\n");
   for (const auto& [why, n] : all.refusals) std::printf("  %-48s %" PRIu64 "\n", why.c_str(), n);
   std::printf("largest difference over its bound, accepted calls (%" PRIu64 " passes):\n",
