@@ -4,7 +4,10 @@
 // bits, by falling back.
 #include "day_cases.h"
 #include "export/day_run.h"
+#include "calendar/day_numbers.h"
+#include "export/fp_guard.h"
 #include "fast/fast_sun.h"
+#include "fast/kernel.h"
 #include "sun/clock_time.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +199,38 @@ TEST(FastPath, LeavesTinyLatitudesToTheDefinition) {
     EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << lat;
     EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << lat;
   }
+}
+
+TEST(FastPath, ADayRefusedInAGroupLeavesTheOtherAsItIsAlone) {
+  // Two days in one kernel group, the second with inputs no day has (a NaN site): that day is
+  // refused (on its own lanes, or for the invalid flag its lanes raise), and the first gives
+  // exactly what it gives alone, or is refused with it as faulted, never anything else.
+  tavrel::CalendarDate date;
+  ASSERT_TRUE(tavrel::decodeDate(44003, date));
+  const tavrel::DayNumbers days = tavrel::dayNumbers(date);
+  const double lambda = 139.6917 / 57.29577951308232, phi = 35.6895 / 57.29577951308232;
+  tavrel::fast::DayInputs in[2] = {tavrel::fast::dayInputs(days, lambda, phi),
+                                   tavrel::fast::dayInputs(days, lambda, phi)};
+  in[1].sinPhi = in[1].cosPhi = in[1].tanPhi = std::nan("");
+  const tavrel::FastIsa chosen = tavrel::fastIsa();
+  for (const tavrel::FastIsa isa : {tavrel::FastIsa::Sse2, tavrel::FastIsa::Avx2}) {
+    if (!tavrel::useFastIsa(isa)) continue;
+    tavrel::fast::DayOutcome alone, both[2];
+    tavrel::clearFaultFlags();
+    tavrel::fast::kernel()(in, 1, &alone, nullptr);
+    ASSERT_TRUE(alone.accepted);
+    tavrel::clearFaultFlags();
+    tavrel::fast::kernel()(in, 2, both, nullptr);
+    tavrel::clearFaultFlags();
+    EXPECT_FALSE(both[1].accepted);
+    if (both[0].accepted) {
+      EXPECT_EQ(bitsOf(both[0].sunrise), bitsOf(alone.sunrise));
+      EXPECT_EQ(bitsOf(both[0].sunset), bitsOf(alone.sunset));
+    } else {
+      EXPECT_TRUE(both[0].faulted);
+    }
+  }
+  tavrel::useFastIsa(chosen);
 }
 
 }  // namespace
