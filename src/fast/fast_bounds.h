@@ -28,9 +28,9 @@ constexpr double SunRate = 1e-3;
 constexpr double PlaceCoefficient = 4096;
 // |Δ(step)| of a Kepler pass, radians ("Kepler's equation").
 constexpr double KeplerStepCoefficient = 32;
-// Below this a divisor (cos α0, sin q) makes the place ill-conditioned: the call goes to the
-// definition ("The Sun's place").
-constexpr double SmallestDivisor = 1e-3;
+// Below this the definition's own divisions by cos α0 and sin q have magnified its rounding
+// past any useful bound: the day goes to the definition ("The Sun's place").
+constexpr double SmallestDivisor = 1e-6;
 // The slope of a pass is bounded by its derivative at the fast trial time only while the trial
 // time's uncertainty moves sin H by at most this fraction ("Across passes").
 constexpr double LinearReach = 0.1;
