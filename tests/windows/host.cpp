@@ -91,6 +91,20 @@ int stackDriftOfCall(StdcallFrame& f, int misalign, int* result) {
   return drift;
 }
 
+// Calls `f` at misalignments 0, 4, 8 and 12: the callee must pop exactly its 36 bytes, and
+// `worked(result)` must hold of each call.
+template <class Worked>
+void checkRawCalls(StdcallFrame& f, const char* name, Worked worked) {
+  for (int misalign = 0; misalign < 16; misalign += 4) {
+    int result = -1;
+    const int drift = stackDriftOfCall(f, misalign, &result);
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "%s (misaligned by %d: drift %d)", name, misalign, drift);
+    check(drift == 0, "the callee pops exactly 36 bytes", detail);
+    check(worked(result), "a call through raw pushes gives the worked day", detail);
+  }
+}
+
 void checkCalleePops(SyutubotuFn fn) {
   double out[3] = {Kept, Kept, Kept};
   const double in[3] = {36526.0, 0.0, 0.0};
@@ -100,19 +114,13 @@ void checkCalleePops(SyutubotuFn fn) {
   f.args[7] = reinterpret_cast<std::uint32_t>(&out[1]);
   f.args[8] = reinterpret_cast<std::uint32_t>(&out[2]);
   f.fn = reinterpret_cast<void*>(fn);
-  for (int misalign = 0; misalign < 16; misalign += 4) {
-    int result = -1;
-    const int drift = stackDriftOfCall(f, misalign, &result);
-    char detail[64];
-    std::snprintf(detail, sizeof detail, "(misaligned by %d: drift %d)", misalign, drift);
-    check(drift == 0, "the callee pops exactly 36 bytes", detail);
-    check(result == 1 && out[0] == 24.0 && out[1] == 6.52 && out[2] == 16.38,
-          "a call through raw pushes gives the worked day", detail);
-  }
+  checkRawCalls(f, "SYUTUBOTU", [&](int result) {
+    return result == 1 && out[0] == 24.0 && out[1] == 6.52 && out[2] == 16.38;
+  });
 }
 
 // tavrel32_days through raw pushes: nine dwords too (count, three arrays, the site count, four
-// arrays), popped by the callee.
+// arrays).
 void checkDaysCalleePops(DaysFn fn) {
   const double date = 36526.0, lon = 0.0, lat = 0.0;
   double out[3] = {Kept, Kept, Kept};
@@ -122,15 +130,9 @@ void checkDaysCalleePops(DaysFn fn) {
                          reinterpret_cast<const void*>(1), &out[0], &out[1], &out[2], &dayResult};
   for (int k = 0; k < 9; ++k) f.args[k] = reinterpret_cast<std::uint32_t>(args[k]);
   f.fn = reinterpret_cast<void*>(fn);
-  for (int misalign = 0; misalign < 16; misalign += 4) {
-    int result = -1;
-    const int drift = stackDriftOfCall(f, misalign, &result);
-    char detail[64];
-    std::snprintf(detail, sizeof detail, "(misaligned by %d: drift %d)", misalign, drift);
-    check(drift == 0, "tavrel32_days pops exactly 36 bytes", detail);
-    check(result == 1 && dayResult == 1 && out[0] == 24.0 && out[1] == 6.52 && out[2] == 16.38,
-          "tavrel32_days through raw pushes gives the worked day", detail);
-  }
+  checkRawCalls(f, "tavrel32_days", [&](int result) {
+    return result == 1 && dayResult == 1 && out[0] == 24.0 && out[1] == 6.52 && out[2] == 16.38;
+  });
 }
 #endif
 
