@@ -34,10 +34,10 @@
  *                   moonAges, sunrises, sunsets, results)
  *
  * SYUTUBOTU for many days in one call, for hosts that hold arrays: day i is exactly
- * SYUTUBOTU(dates[i], longitude, latitude, &moonAges[i], &sunrises[i], &sunsets[i]), with what
- * that call stores and leaves in those three slots and its result in results[i]. Faster per day
- * than one call each, since the days share one floating-point guard and go through the fast
- * arithmetic two at a time.
+ * SYUTUBOTU(dates[i], longitude, latitude, &moonAges[i], &sunrises[i], &sunsets[i]) at the
+ * day's site, with what that call stores and leaves in those three slots, and its result in
+ * results[i]. Faster per day than one call each: the days share one floating-point guard and go
+ * through the fast arithmetic two at a time.
  *
  * Given
  *   count       the number of days, 1 or more.
@@ -52,10 +52,10 @@
  * Result
  *   The number of days whose result is 1. 0, with nothing stored, when count is below 1,
  *   siteCount is neither 1 nor count, or an array other than results is NULL.
- * Each day's inputs are read before its outputs are stored, so an output array may be the same
- * array as an input array; other overlaps give unspecified values. Like SYUTUBOTU the call keeps
- * no state, allocates nothing, is thread-safe and leaves the caller's floating-point
- * environment as it found it.
+ * Each day's inputs are read before its outputs are stored, so an output array may be the very
+ * array of dates (or, with a site per day, of longitudes or latitudes); other overlaps give
+ * unspecified values. Like SYUTUBOTU the call keeps no state, allocates nothing, is safe on
+ * several threads at once and leaves the caller's floating-point environment as it found it.
  */
 #ifndef TAVREL32_H
 #define TAVREL32_H
