@@ -1,6 +1,7 @@
 #!/bin/sh
 # Usage: check_dll.sh OBJDUMP DLL: exactly two exports, SYUTUBOTU at ordinal 1 and tavrel32_days
-# at ordinal 2, and imports from KERNEL32.dll and msvcrt.dll only.
+# at ordinal 2, imports from KERNEL32.dll and msvcrt.dll only, and no aligned 32-byte vector
+# move (a host's stack is not aligned to 32 bytes).
 set -eu
 dump=$("$1" -p "$2")
 echo "$dump" | awk '/^The Export Tables/ {on = 1} on {print} on && /^\[Ordinal\/Name Pointer\]/ {names = 1}
@@ -18,3 +19,5 @@ names=$(echo "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
 imports=$(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
 echo "imports: $imports"
 [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "unexpected imports: $imports"
+aligned=$("$1" -d "$2" | grep -c 'vmovap[sd].*ymm' || true)
+[ "$aligned" = 0 ] || fail "$aligned aligned 32-byte vector moves"
