@@ -222,10 +222,13 @@ int main(int argc, char** argv) {
   const std::string tool = takeFlag(argc, argv, "tool");
   const std::string baseline = takeFlag(argc, argv, "baseline_tool");
   if (!tool.empty() && !baseline.empty()) {
+    // A process's time is not this process's CPU time: wall-clock time for both.
     benchmark::RegisterBenchmark("ToolCentury/new", BM_ToolCentury, tool)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("ToolCentury/baseline", BM_ToolCentury, baseline)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

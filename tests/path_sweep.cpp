@@ -17,7 +17,7 @@
 // solstice at 60° to 69°) and compares 256 calls around it.
 //
 // Every call also goes through the batch computation, paired with the call before it, and must
-// give the definition's bits there too.
+// give the definition's bits there too; every 1024th starts a run of 16 days at its site.
 //
 // Fails if any bit differs, or if any difference the fast path bounds exceeds its bound.
 #include "day_cases.h"
@@ -25,7 +25,6 @@
 
 #include "calendar/day_numbers.h"
 #include "common/numeric.h"
-#include "export/day.h"
 #include "export/day_run.h"
 #include "sun/search_rule.h"
 #include "sun/solar_place.h"
@@ -173,7 +172,7 @@ void batchWith(double date, double lon, double lat, int result, double age, doub
                lats[2] = {t.waitingIn[2], lat};
   double ages[2] = {Kept, Kept}, rises[2] = {Kept, Kept}, sets[2] = {Kept, Kept};
   int results[2] = {-1, -1};
-  tavrel::computeDays(2, dates, lons, lats, 2, ages, rises, sets, results);
+  tavrel::runDays(2, dates, lons, lats, 2, ages, rises, sets, results);
   const double want[2][3] = {{t.waitingOut[0], t.waitingOut[1], t.waitingOut[2]},
                              {age, rise, set}};
   const int wantResult[2] = {t.waitingResult, result};
@@ -185,6 +184,28 @@ void batchWith(double date, double lon, double lat, int result, double age, doub
         std::printf("BATCH DIFFERS: %.17g %.17g %.17g: batch %d %.17g %.17g %.17g, definition "
                     "%d %.17g %.17g %.17g\n", dates[d], lons[d], lats[d], results[d], ages[d],
                     rises[d], sets[d], wantResult[d], want[d][0], want[d][1], want[d][2]);
+      }
+    }
+  }
+}
+
+// Sixteen consecutive days at one site in one batch (where the batch shares the site's values
+// and each day's sidereal time with the next), each against the definition.
+void runOfDays(double first, double lon, double lat, Tally& t) {
+  constexpr int n = 16;
+  double dates[n], ages[n], rises[n], sets[n];
+  int results[n];
+  for (int d = 0; d < n; ++d) dates[d] = first + d, ages[d] = rises[d] = sets[d] = Kept;
+  tavrel::runDays(n, dates, &lon, &lat, 1, ages, rises, sets, results);
+  for (int d = 0; d < n; ++d) {
+    double age = Kept, rise = Kept, set = Kept;
+    tavrel::DayTrace trace;
+    const int result = tavrel::traceDay(dates[d], lon, lat, &age, &rise, &set, trace);
+    ++t.batched;
+    if (results[d] != result || bitsOf(ages[d]) != bitsOf(age) ||
+        bitsOf(rises[d]) != bitsOf(rise) || bitsOf(sets[d]) != bitsOf(set)) {
+      if (++t.batchDiffering <= 10) {
+        std::printf("RUN OF DAYS DIFFERS: %.17g %.17g %.17g\n", dates[d], lon, lat);
       }
     }
   }
@@ -233,6 +254,7 @@ void randomCalls(std::uint64_t seed, std::uint64_t first, std::uint64_t count, T
     const double longitude = lon(rng);
     const double latitude = (i & 2) ? lat(rng) : (rng() & 1 ? 1 : -1) * polar(rng);
     compare(date, longitude, latitude, false, t);
+    if (i % 1024 == 0) runOfDays(date, longitude, latitude, t);
   }
 }
 
@@ -385,7 +407,7 @@ int main(int argc, char** argv) {
     return 100.0 * static_cast<double>(part) / static_cast<double>(std::max<std::uint64_t>(1, whole));
   };
   const std::uint64_t random = all.calls - all.hunted;
-  std::printf("calls %" PRIu64 ", differing %" PRIu64 "; in batches of two %" PRIu64
+  std::printf("calls %" PRIu64 ", differing %" PRIu64 "; through the batch %" PRIu64
               " days, differing %" PRIu64 "\n",
               all.calls, all.differing, all.batched, all.batchDiffering);
   std::printf("random: %" PRIu64 " calls, fell back %.4f %% (of the successful ones %.4f %%)\n",

@@ -123,10 +123,16 @@ int computeDays(int count, const double* dates, const double* longitudes,
   int pending[fast::MaxGroupDays];
   PreparedDay prepared[fast::MaxGroupDays];
   fast::DayInputs inputs[fast::MaxGroupDays];
+  fast::DayInputs last;  // the latest day's, whose site and sidereal time the next may share
+  bool haveLast = false;
   int waiting = 0;
+  // Whether a fault flag may be raised: cleared once here, then only a refused or failed day can
+  // raise one.
+  bool flagsRaised = true;
   auto runGroup = [&] {
     fast::DayOutcome out[fast::MaxGroupDays];
-    clearFaultFlags();
+    if (flagsRaised) clearFaultFlags();
+    flagsRaised = false;
     kernel(inputs, waiting, out, nullptr);
     for (int g = 0; g < waiting; ++g) {
       const int i = pending[g];
@@ -137,6 +143,7 @@ int computeDays(int count, const double* dates, const double* longitudes,
         store(i, 1);
         continue;
       }
+      flagsRaised = true;
       // A day refused on its own lanes goes to the definition; one whose group faulted is tried
       // again alone, as a single call would run it.
       clearFaultFlags();
@@ -156,15 +163,19 @@ int computeDays(int count, const double* dates, const double* longitudes,
     const int site = siteCount == 1 ? 0 : i;
     // Each day's inputs are read before anything of that day is stored.
     const double date = dates[i], longitude = longitudes[site], latitude = latitudes[site];
-    clearFaultFlags();
+    if (flagsRaised) clearFaultFlags();
+    flagsRaised = false;
     PreparedDay& day = prepared[waiting];
     if (!prepareDay(date, longitude, latitude, day)) {
+      flagsRaised = true;
       store(i, 0);
       continue;
     }
     moonAges[i] = day.moonAge;
     pending[waiting] = i;
-    inputs[waiting] = fast::dayInputs(day.days, day.lambda, day.phi);
+    inputs[waiting] = fast::dayInputs(day.days, day.lambda, day.phi, haveLast ? &last : nullptr);
+    last = inputs[waiting];
+    haveLast = true;
     if (++waiting == fast::MaxGroupDays) runGroup();
   }
   if (waiting > 0) runGroup();

@@ -46,17 +46,28 @@ Kernel kernel() {
   return sse2::sunGroup;
 }
 
-DayInputs dayInputs(const DayNumbers& days, double lambda, double phi) {
+DayInputs dayInputs(const DayNumbers& days, double lambda, double phi, const DayInputs* before) {
   const PrecessionAngles prec = precessionAngles(days.decimalYear);
-  long double sinPhi, cosPhi;
-  sinCosL(phi, sinPhi, cosPhi);
   DayInputs in;
+  in.lambda = lambda;
+  in.phi = phi;
   in.dayNumber = days.dayNumber;
-  in.sinPhi = static_cast<double>(sinPhi);
-  in.cosPhi = static_cast<double>(cosPhi);
-  in.tanPhi = static_cast<double>(std::fabs(sinPhi / cosPhi));
+  const bool sameSite = before != nullptr && before->lambda == lambda && before->phi == phi;
+  if (sameSite) {
+    in.sinPhi = before->sinPhi;
+    in.cosPhi = before->cosPhi;
+    in.tanPhi = before->tanPhi;
+  } else {
+    long double sinPhi, cosPhi;
+    sinCosL(phi, sinPhi, cosPhi);
+    in.sinPhi = static_cast<double>(sinPhi);
+    in.cosPhi = static_cast<double>(cosPhi);
+    in.tanPhi = static_cast<double>(std::fabs(sinPhi / cosPhi));
+  }
   in.lst0[0] = static_cast<double>(localSiderealTime0(days.dayNumber, lambda));
-  in.lst0[1] = static_cast<double>(localSiderealTime0(days.dayNumber - 1, lambda));
+  in.lst0[1] = sameSite && before->dayNumber == days.dayNumber - 1
+                   ? before->lst0[0]
+                   : static_cast<double>(localSiderealTime0(days.dayNumber - 1, lambda));
   long double sinZeta, cosZeta;
   sinCosL(prec.zeta, sinZeta, cosZeta);
   in.sinZeta = static_cast<double>(sinZeta);

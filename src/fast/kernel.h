@@ -11,6 +11,7 @@ namespace fast {
 // What one day's two searches share, formed in extended precision as the definition forms it and
 // rounded once to double.
 struct DayInputs {
+  double lambda, phi;  // the site, radians
   long double dayNumber;
   double sinPhi;
   double cosPhi;
@@ -39,9 +40,12 @@ constexpr int MaxGroupDays = 2;
 // the group raised a fault flag: the caller clears the flags before the next group.
 using Kernel = void (*)(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
 
-// The kernel of the instruction set fastIsa() chose, and the inputs of one day for it.
+// The kernel of the instruction set fastIsa() chose, and the inputs of one day for it. `before`,
+// if given, is an earlier day's: what depends only on the site, and the sidereal time of the day
+// before where `before` is that day, are taken from it (the same values, not computed again).
 Kernel kernel();
-DayInputs dayInputs(const DayNumbers& days, double lambda, double phi);
+DayInputs dayInputs(const DayNumbers& days, double lambda, double phi,
+                    const DayInputs* before = nullptr);
 
 namespace sse2 {
 void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
