@@ -1,4 +1,5 @@
-// Many threads at once, each in its own floating-point state, give the single-threaded results.
+// Many threads at once, each in its own floating-point state, give the single-threaded results,
+// one call a day and all days in one batch.
 #include "tavrel32.h"
 
 #include "day_cases.h"
@@ -40,6 +41,28 @@ Answer ask(const Query& q, const FpRegs& host, bool& stateKept) {
   return {result, bitsOf(age), bitsOf(rise), bitsOf(set)};
 }
 
+// Every query in one tavrel32_days call in the host state.
+std::vector<Answer> askAll(const std::vector<Query>& qs, const FpRegs& host, bool& stateKept) {
+  const int n = static_cast<int>(qs.size());
+  std::vector<double> dates, lons, lats, ages(qs.size(), Kept), rises(qs.size(), Kept),
+      sets(qs.size(), Kept);
+  std::vector<int> results(qs.size());
+  for (const Query& q : qs) {
+    dates.push_back(q.date), lons.push_back(q.longitude), lats.push_back(q.latitude);
+  }
+  FpRegs before, after;
+  callAsHost(host, before, after, [&] {
+    return tavrel32_days(n, dates.data(), lons.data(), lats.data(), n, ages.data(), rises.data(),
+                         sets.data(), results.data());
+  });
+  stateKept = after == before;
+  std::vector<Answer> out;
+  for (std::size_t i = 0; i < qs.size(); ++i) {
+    out.push_back({results[i], bitsOf(ages[i]), bitsOf(rises[i]), bitsOf(sets[i])});
+  }
+  return out;
+}
+
 TEST(Concurrency, ThreadsInDifferentFpStatesGiveTheSingleThreadedResults) {
   const std::vector<Query> qs = queries();
   int stateCount = 0;
@@ -66,6 +89,10 @@ TEST(Concurrency, ThreadsInDifferentFpStatesGiveTheSingleThreadedResults) {
           if (!(ask(qs[k], host, kept) == expected[k])) ++wrongResults;
           if (!kept) ++changedStates;
         }
+        // And all of them in one batch.
+        bool kept = false;
+        if (askAll(qs, host, kept) != expected) ++wrongResults;
+        if (!kept) ++changedStates;
       }
     });
   }
