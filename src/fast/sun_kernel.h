@@ -92,13 +92,6 @@ struct Verdict {
   void atMost(L value, L limit, const char* what) { note(notAtMost(value, limit), what); }
 };
 
-template <class L>
-L lane(const L& x, int k) {
-  double v[L::N];
-  x.store(v);
-  return v[k];
-}
-
 // atan(y/x) settled into [0, 2π) by the signs of x and y.
 template <class L>
 L fullCircleAtan(L y, L x) {
