@@ -1,7 +1,8 @@
 """Tavrel32 for Python: the Moon's age and the times of sunrise and sunset for one day at one site.
 
 Times are clock times of the fixed zone UTC+9 whatever the site. ``SYUTUBOTU`` is the library's own
-function through ctypes; :func:`day` and :func:`days` give the same results as dates and times.
+function through ctypes; :func:`day` and :func:`days` give the same results as dates and times,
+and :func:`compute` as NumPy arrays for many days and sites at once.
 
     >>> import datetime, tavrel32
     >>> d = tavrel32.day(datetime.date(2020, 6, 21), 139.6917, 35.6895)
@@ -25,7 +26,8 @@ import sys
 from dataclasses import dataclass
 from typing import Iterator, Optional, Tuple
 
-__all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "clock_time_to_datetime", "ole_date"]
+__all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "compute", "clock_time_to_datetime",
+           "ole_date"]
 __version__ = "1.1.0"
 
 #: The library's time zone: UTC+9, whatever the site.
@@ -77,6 +79,16 @@ SYUTUBOTU.argtypes = [ctypes.c_double, ctypes.c_double, ctypes.c_double,
                       ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_double),
                       ctypes.POINTER(ctypes.c_double)]
 SYUTUBOTU.restype = ctypes.c_int
+
+# ``tavrel32_days``, the library's function for many days in one call (from 1.1.0; None in an
+# older library): count, the dates, the longitudes and latitudes, the site count (1 or count),
+# then the moon ages, sunrises, sunsets and results, each a pointer to its first element.
+_days = getattr(_library, "tavrel32_days", None)
+if _days is not None:
+    _days.argtypes = [ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p,
+                      ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p,
+                      ctypes.c_void_p]
+    _days.restype = ctypes.c_int
 
 
 def ole_date(date: _dt.date) -> float:
@@ -147,3 +159,13 @@ def days(first: _dt.date, last: _dt.date, longitude: float = 0.0,
         raise ValueError("last is before first")
     for n in range((last - first).days + 1):
         yield day(first + _dt.timedelta(days=n), longitude, latitude)
+
+
+def compute(dates, longitude, latitude, **options):
+    """The library's outputs as NumPy arrays for dates and sites that broadcast together; see
+    :func:`tavrel32._arrays.compute`. Needs NumPy (``pip install tavrel32[numpy]``)."""
+    try:
+        from . import _arrays
+    except ImportError as e:
+        raise ImportError("tavrel32.compute needs NumPy: pip install tavrel32[numpy]") from e
+    return _arrays.compute(dates, longitude, latitude, **options)

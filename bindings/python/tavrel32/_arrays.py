@@ -1,0 +1,145 @@
+"""Days and sites as NumPy arrays: :func:`tavrel32.compute` (``pip install tavrel32[numpy]``)."""
+
+from __future__ import annotations
+
+import ctypes
+import datetime as _dt
+import math
+from dataclasses import dataclass
+
+import numpy as np
+
+from . import SYUTUBOTU, _days, ole_date
+
+# OLE day of 1970-01-01, the epoch of datetime64.
+_OLE_OF_UNIX_EPOCH = 25569
+# Days from the day before 0001-01-01 to 1899-12-30, as the library counts them.
+_DAYS_TO_OLE_EPOCH = 693594
+_MS_PER_DAY = 86400000
+# Days per call of the library's array function (its count is a C int).
+_CHUNK = 1 << 22
+
+
+@dataclass(frozen=True)
+class Arrays:
+    """What :func:`compute` gives, each array in the broadcast shape of its arguments.
+
+    ``ok`` is the function's result (True for 1). ``moon_age``, ``sunrise_raw`` and
+    ``sunset_raw`` are the doubles the function stored, bit for bit, NaN where it stored nothing
+    (``sunrise_raw`` and ``sunset_raw`` also hold what a failed search left, as the function
+    does). ``sunrise`` and ``sunset`` are those clock times as ``datetime64[m]`` on the UTC+9
+    clock (naive: every one is UTC+9), NaT where ``ok`` is False.
+    """
+
+    ok: np.ndarray
+    moon_age: np.ndarray
+    sunrise_raw: np.ndarray
+    sunset_raw: np.ndarray
+    sunrise: np.ndarray
+    sunset: np.ndarray
+
+
+def _ole_dates(dates) -> np.ndarray:
+    """OLE day numbers (float64) of datetime64 values, datetime.date objects or numbers."""
+    a = np.asarray(dates)
+    if a.dtype.kind == "M":
+        days = np.atleast_1d(a.astype("datetime64[D]"))
+        out = days.astype(np.int64).astype(np.float64) + _OLE_OF_UNIX_EPOCH
+        out[np.isnat(days)] = math.nan
+        return out.reshape(a.shape)
+    if a.dtype.kind in "biuf":
+        return a.astype(np.float64)
+    if a.dtype.kind == "O":
+        def one(v):
+            if isinstance(v, _dt.date):
+                return ole_date(v)
+            if v is None:
+                return math.nan
+            return float(v)
+        return np.vectorize(one, otypes=[np.float64])(a) if a.size else a.astype(np.float64)
+    raise TypeError(f"dates must be datetime64, datetime.date or OLE day numbers, not {a.dtype}")
+
+
+def _library_days(ole: np.ndarray) -> np.ndarray:
+    """The calendar day the library takes from each OLE date (rounded to the millisecond, then
+    floored), as days since 1970-01-01; NaN where the date is not finite."""
+    with np.errstate(invalid="ignore"):
+        ms = np.rint((ole.astype(np.longdouble) + _DAYS_TO_OLE_EPOCH) * _MS_PER_DAY)
+        return (np.floor(ms / _MS_PER_DAY) - _DAYS_TO_OLE_EPOCH - _OLE_OF_UNIX_EPOCH).astype(
+            np.float64)
+
+
+def _clock_times(days: np.ndarray, raw: np.ndarray, ok: np.ndarray) -> np.ndarray:
+    """datetime64[m] of clock times (hours + minutes/100) on their days, NaT where not ok."""
+    out = np.full(raw.shape, np.datetime64("NaT"), dtype="datetime64[m]")
+    hours = np.trunc(raw[ok])
+    minutes = hours * 60 + np.round((raw[ok] - hours) * 100)  # the same sign as the hours
+    out[ok] = (days[ok].astype(np.int64) * 1440 + minutes.astype(np.int64)).astype("datetime64[m]")
+    return out
+
+
+def _call_each(dates, lons, lats, ages, rises, sets, results) -> None:
+    """SYUTUBOTU day by day, for a library without the array function."""
+    one_site = lons.size == 1
+    for i in range(dates.size):
+        age, rise, sset = (ctypes.c_double(math.nan) for _ in range(3))
+        s = 0 if one_site else i
+        results[i] = SYUTUBOTU(dates[i], lons[s], lats[s], ctypes.byref(age), ctypes.byref(rise),
+                               ctypes.byref(sset))
+        ages[i], rises[i], sets[i] = age.value, rise.value, sset.value
+
+
+def _call_batches(dates, lons, lats, ages, rises, sets, results) -> None:
+    """tavrel32_days over the arrays, a chunk of days at a time."""
+    one_site = lons.size == 1
+
+    def at(a, start):
+        return a[start:].ctypes.data_as(ctypes.c_void_p)
+
+    for start in range(0, dates.size, _CHUNK):
+        count = min(_CHUNK, dates.size - start)
+        site = 0 if one_site else start
+        _days(count, at(dates, start), at(lons, site), at(lats, site), 1 if one_site else count,
+              at(ages, start), at(rises, start), at(sets, start), at(results, start))
+
+
+def compute(dates, longitude, latitude, *, use_array_function: bool = True) -> Arrays:
+    """The library's outputs for every element of ``dates``, ``longitude`` and ``latitude``
+    broadcast together (NumPy rules): dates as ``datetime64``, ``datetime.date`` objects or OLE
+    day numbers; degrees as for :func:`tavrel32.day` (0 or out of range takes the default site's
+    coordinate). NaN, NaT and out-of-range values give ``ok`` False, not an exception.
+
+    Each element is bit for bit what one ``SYUTUBOTU`` call gives. The library's array function
+    ``tavrel32_days`` does the work where the library has it (``use_array_function=False`` calls
+    ``SYUTUBOTU`` for each element instead).
+    """
+    ole = _ole_dates(dates)
+    lon = np.asarray(longitude, dtype=np.float64)
+    lat = np.asarray(latitude, dtype=np.float64)
+    try:
+        shape = np.broadcast_shapes(ole.shape, lon.shape, lat.shape)
+    except ValueError:
+        raise ValueError(f"dates {ole.shape}, longitude {lon.shape} and latitude {lat.shape} do "
+                         "not broadcast together") from None
+    flat_dates = np.ascontiguousarray(np.broadcast_to(ole, shape), dtype=np.float64).ravel()
+    if lon.size == 1 and lat.size == 1:
+        lons, lats = lon.reshape(1).copy(), lat.reshape(1).copy()
+    else:
+        lons = np.ascontiguousarray(np.broadcast_to(lon, shape), dtype=np.float64).ravel()
+        lats = np.ascontiguousarray(np.broadcast_to(lat, shape), dtype=np.float64).ravel()
+    n = flat_dates.size
+    ages, rises, sets = (np.full(n, math.nan) for _ in range(3))
+    results = np.zeros(n, dtype=np.intc)
+    if n:
+        call = _call_batches if use_array_function and _days is not None else _call_each
+        call(flat_dates, lons, lats, ages, rises, sets, results)
+    ok = results == 1
+    days = _library_days(flat_dates)
+    return Arrays(
+        ok=ok.reshape(shape),
+        moon_age=ages.reshape(shape),
+        sunrise_raw=rises.reshape(shape),
+        sunset_raw=sets.reshape(shape),
+        sunrise=_clock_times(days, rises, ok).reshape(shape),
+        sunset=_clock_times(days, sets, ok).reshape(shape),
+    )
