@@ -26,8 +26,8 @@ import sys
 from dataclasses import dataclass
 from typing import Iterator, Optional, Tuple
 
-__all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "compute", "clock_time_to_datetime",
-           "ole_date"]
+__all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "compute", "frame",
+           "clock_time_to_datetime", "ole_date"]
 __version__ = "1.1.0"
 
 #: The library's time zone: UTC+9, whatever the site.
@@ -169,3 +169,14 @@ def compute(dates, longitude, latitude, **options):
     except ImportError as e:
         raise ImportError("tavrel32.compute needs NumPy: pip install tavrel32[numpy]") from e
     return _arrays.compute(dates, longitude, latitude, **options)
+
+
+def frame(first, last, longitude, latitude):
+    """Every day from ``first`` to ``last`` at one site as a pandas ``DataFrame`` indexed by date;
+    see :func:`tavrel32._arrays.frame`. Needs pandas (``pip install tavrel32[pandas]``)."""
+    try:
+        from . import _arrays
+        import pandas  # noqa: F401
+    except ImportError as e:
+        raise ImportError("tavrel32.frame needs NumPy and pandas: pip install tavrel32[pandas]") from e
+    return _arrays.frame(first, last, longitude, latitude)

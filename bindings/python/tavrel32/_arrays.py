@@ -1,4 +1,5 @@
-"""Days and sites as NumPy arrays: :func:`tavrel32.compute` (``pip install tavrel32[numpy]``)."""
+"""Days and sites as NumPy arrays, :func:`tavrel32.compute` (``pip install tavrel32[numpy]``), and
+a range of days as a pandas DataFrame, :func:`tavrel32.frame` (``pip install tavrel32[pandas]``)."""
 
 from __future__ import annotations
 
@@ -143,3 +144,19 @@ def compute(dates, longitude, latitude, *, use_array_function: bool = True) -> A
         sunrise=_clock_times(days, rises, ok).reshape(shape),
         sunset=_clock_times(days, sets, ok).reshape(shape),
     )
+
+
+def frame(first, last, longitude, latitude):
+    """Every day from ``first`` to ``last`` (both included; dates or ``datetime64``) at one site,
+    as a pandas ``DataFrame`` indexed by date: the columns of :func:`compute`."""
+    import pandas as pd
+
+    start, end = np.datetime64(first, "D"), np.datetime64(last, "D")
+    if end < start:
+        raise ValueError("last is before first")
+    dates = np.arange(start, end + np.timedelta64(1, "D"), dtype="datetime64[D]")
+    a = compute(dates, longitude, latitude)
+    return pd.DataFrame(
+        {"ok": a.ok, "moon_age": a.moon_age, "sunrise": a.sunrise, "sunset": a.sunset,
+         "sunrise_raw": a.sunrise_raw, "sunset_raw": a.sunset_raw},
+        index=pd.Index(dates, name="date"))

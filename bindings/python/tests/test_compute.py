@@ -108,6 +108,18 @@ def test_empty_input_gives_empty_arrays():
     assert a.ok.shape == (0,) and a.sunrise.shape == (0,)
 
 
+def test_frame_is_a_dataframe_of_the_days_indexed_by_date():
+    import pandas as pd
+    f = tavrel32.frame(dt.date(2020, 6, 20), np.datetime64("2020-06-22"), 139.6917, 35.6895)
+    assert isinstance(f, pd.DataFrame)
+    assert list(f.index) == list(pd.to_datetime(["2020-06-20", "2020-06-21", "2020-06-22"]))
+    assert list(f.columns) == ["ok", "moon_age", "sunrise", "sunset", "sunrise_raw", "sunset_raw"]
+    assert f.loc["2020-06-21", "sunrise_raw"] == 4.26
+    assert f.loc["2020-06-21", "sunrise"] == pd.Timestamp("2020-06-21 04:26")
+    with pytest.raises(ValueError):
+        tavrel32.frame(dt.date(2020, 6, 22), dt.date(2020, 6, 21), 0, 0)
+
+
 def test_day_and_days_work_without_numpy():
     # NumPy is optional: blocked, the module still imports, day() works and compute says why.
     code = ("import sys; sys.modules['numpy'] = None\n"
