@@ -3,8 +3,11 @@
 #   Tavrel32-<version>-windows.zip      both DLLs, tavrel.exe, the header, the bindings, a README
 #   tavrel32_<version>_<arch>.deb       the library, header, CMake package, pkg-config file, tavrel
 #   Tavrel32-<version>-linux-<arch>.tar.gz   the same files, relocatable
+#   tavrel32-<version>-py3-none-<platform>.whl   the Python package with the library inside, for
+#                                       Linux x86-64 (manylinux 2.17), win32 and win_amd64
+#   tavrel32-<version>.tar.gz           the Python package's sdist
 # Usage: scripts/package.sh [DIST]. Build trees go to build-pkg* (or TAVREL32_PACKAGE_BUILD).
-# The zip is reproducible: the same source gives the same bytes.
+# The zip and the Python packages are reproducible: the same source gives the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,6 +26,7 @@ common=(-DCMAKE_BUILD_TYPE=Release -DTAVREL32_BUILD_TESTS=OFF -DTAVREL32_BUILD_F
 # Linux: CPack's .deb and .tar.gz.
 cmake -S . -B "$builds/linux" "${common[@]}" -DCMAKE_INSTALL_PREFIX=/usr > /dev/null
 cmake --build "$builds/linux" -j "$jobs" > /dev/null
+rm -rf "$builds/linux/cpack"  # no package of an earlier version in a reused build tree
 (cd "$builds/linux" && cpack -B "$builds/linux/cpack" > /dev/null)
 cp "$builds/linux/cpack"/*.deb "$builds/linux/cpack"/*.tar.gz "$dist/"
 
@@ -52,5 +56,15 @@ find "$stage" -type f -exec chmod 644 {} + && find "$stage" -type d -exec chmod 
 rm -f "$dist/$name.zip"
 (cd "$builds/stage" && find "$name" -print | LC_ALL=C sort |
    TZ=UTC zip -X -D -q -9 "$dist/$name.zip" -@)
+# Python: a wheel per platform with that platform's library inside, and the sdist.
+rm -f "$dist"/tavrel32-*.whl "$dist/tavrel32-$version.tar.gz"
+python3 scripts/make_wheel.py wheel "$dist" manylinux_2_17_x86_64.manylinux2014_x86_64 \
+        "$builds/linux/libTavrel32.so.$version" libTavrel32.so.1 > /dev/null
+python3 scripts/make_wheel.py wheel "$dist" win32 "$stage/x86/Tavrel32.dll" x86/Tavrel32.dll \
+        > /dev/null
+python3 scripts/make_wheel.py wheel "$dist" win_amd64 "$stage/x64/Tavrel32.dll" x64/Tavrel32.dll \
+        > /dev/null
+python3 scripts/make_wheel.py sdist "$dist" > /dev/null
+
 echo "Packages in $dist:"
-(cd "$dist" && ls -1 ./*.zip ./*.deb ./*.tar.gz | sed 's|^\./|  |')
+(cd "$dist" && ls -1 ./*.zip ./*.deb ./*.tar.gz ./*.whl | sed 's|^\./|  |')

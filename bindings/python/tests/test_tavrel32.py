@@ -114,3 +114,14 @@ def test_raw_values_are_the_golden_bits_through_both_the_raw_call_and_day():
                     assert math.isnan(d.raw[k + 1])
             checked_by_day += 1
     assert checked_by_day > 500
+
+
+@pytest.mark.parametrize("pointer_size, folder", [(4, "x86"), (8, "x64")])
+def test_on_windows_the_dll_of_the_interpreters_bitness_comes_first(monkeypatch, pointer_size,
+                                                                    folder):
+    # The Windows wheels hold x86/Tavrel32.dll or x64/Tavrel32.dll inside the package.
+    monkeypatch.setattr(tavrel32.sys, "platform", "win32")
+    monkeypatch.setattr(tavrel32.struct, "calcsize", lambda fmt: pointer_size)
+    first = next(tavrel32._candidates())
+    here = os.path.dirname(os.path.abspath(tavrel32.__file__))
+    assert first == os.path.join(here, folder, "Tavrel32.dll")

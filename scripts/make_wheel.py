@@ -1,0 +1,128 @@
+"""Writes the Python package of bindings/python as a wheel with a native library inside, or as an
+sdist, reproducibly (every file dated SOURCE_DATE_EPOCH, in a fixed order):
+
+    make_wheel.py wheel DIST PLATFORM-TAG LIBRARY DEST   e.g. manylinux_2_17_x86_64.manylinux2014_x86_64
+                                                         build/libTavrel32.so.1 libTavrel32.so.1
+    make_wheel.py sdist DIST
+
+The package is pure Python over ctypes, so the wheels are py3-none-<platform>: the platform tag
+says which native library is inside (DEST, a path inside the package). Prints the file written.
+"""
+
+import base64
+import hashlib
+import io
+import os
+import re
+import sys
+import tarfile
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PACKAGE_ROOT = os.path.join(HERE, "..", "bindings", "python")
+EPOCH = int(os.environ.get("SOURCE_DATE_EPOCH", "1767225600"))
+
+
+def project():
+    """Name, version, summary, Python requirement and extras, from pyproject.toml."""
+    text = open(os.path.join(PACKAGE_ROOT, "pyproject.toml"), encoding="utf-8").read()
+
+    def field(name):
+        return re.search(rf'^{name} = "([^"]*)"', text, re.M).group(1)
+
+    extras = dict(re.findall(r'^(\w+) = \[(.*)\]$', text.split("[project.optional-dependencies]")[1]
+                             .split("\n[")[0], re.M))
+    extras = {k: re.findall(r'"([^"]+)"', v) for k, v in extras.items()}
+    return field("name"), field("version"), field("description"), field("requires-python"), extras
+
+
+def metadata():
+    name, version, summary, python, extras = project()
+    lines = ["Metadata-Version: 2.1", f"Name: {name}", f"Version: {version}", f"Summary: {summary}",
+             f"Requires-Python: {python}"]
+    for extra, requirements in sorted(extras.items()):
+        lines.append(f"Provides-Extra: {extra}")
+        lines += [f'Requires-Dist: {r}; extra == "{extra}"' for r in requirements]
+    lines.append("Description-Content-Type: text/markdown")
+    readme = open(os.path.join(PACKAGE_ROOT, "README.md"), encoding="utf-8").read()
+    return "\n".join(lines) + "\n\n" + readme
+
+
+def package_files():
+    """(path inside the archive, bytes) of the Python package, in order."""
+    folder = os.path.join(PACKAGE_ROOT, "tavrel32")
+    for f in sorted(os.listdir(folder)):
+        if f.endswith(".py") or f == "py.typed":
+            yield f"tavrel32/{f}", open(os.path.join(folder, f), "rb").read()
+
+
+def entry(name, mode=0o644):
+    info = zipfile.ZipInfo(name, date_time=_zip_time())
+    info.compress_type = zipfile.ZIP_DEFLATED
+    info.external_attr = (0o100000 | mode) << 16
+    return info
+
+
+def _zip_time():
+    import time
+    t = time.gmtime(max(EPOCH, 315532800))  # zip times start in 1980
+    return t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec
+
+
+def wheel(dist, platform, library, dest):
+    name, version, _, _, _ = project()
+    tags = [f"py3-none-{p}" for p in platform.split(".")]
+    path = os.path.join(dist, f"{name}-{version}-py3-none-{platform}.whl")
+    info = f"{name}-{version}.dist-info"
+    files = list(package_files())
+    files.append((f"tavrel32/{dest}", open(library, "rb").read()))
+    files.append((f"{info}/METADATA", metadata().encode()))
+    files.append((f"{info}/WHEEL", ("Wheel-Version: 1.0\nGenerator: tavrel32 make_wheel.py\n"
+                                    "Root-Is-Purelib: false\n"
+                                    + "".join(f"Tag: {t}\n" for t in tags)).encode()))
+    record = []
+    for arc, data in files:
+        digest = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+        record.append(f"{arc},sha256={digest},{len(data)}")
+    record.append(f"{info}/RECORD,,")
+    files.append((f"{info}/RECORD", ("\n".join(record) + "\n").encode()))
+    with zipfile.ZipFile(path, "w") as z:
+        for arc, data in files:
+            z.writestr(entry(arc, 0o755 if arc.endswith((".so.1", ".dll")) else 0o644), data)
+    return path
+
+
+def sdist(dist):
+    name, version, _, _, _ = project()
+    base = f"{name}-{version}"
+    path = os.path.join(dist, f"{base}.tar.gz")
+    members = [("pyproject.toml", open(os.path.join(PACKAGE_ROOT, "pyproject.toml"), "rb").read()),
+               ("README.md", open(os.path.join(PACKAGE_ROOT, "README.md"), "rb").read()),
+               ("PKG-INFO", metadata().encode())]
+    members += list(package_files())
+    raw = io.BytesIO()
+    with tarfile.open(fileobj=raw, mode="w", format=tarfile.PAX_FORMAT) as t:
+        for arc, data in sorted(members):
+            info = tarfile.TarInfo(f"{base}/{arc}")
+            info.size, info.mtime, info.mode = len(data), EPOCH, 0o644
+            info.uid = info.gid = 0
+            info.uname = info.gname = ""
+            t.addfile(info, io.BytesIO(data))
+    import gzip
+    with open(path, "wb") as out, gzip.GzipFile(fileobj=out, mode="wb", mtime=EPOCH,
+                                                filename="") as g:
+        g.write(raw.getvalue())
+    return path
+
+
+def main(argv):
+    if len(argv) == 6 and argv[1] == "wheel":
+        print(wheel(*argv[2:]))
+    elif len(argv) == 3 and argv[1] == "sdist":
+        print(sdist(argv[2]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
