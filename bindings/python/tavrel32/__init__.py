@@ -10,8 +10,9 @@ and :func:`compute` as NumPy arrays for many days and sites at once.
     (0.3, '04:26', '19:00')
 
 The library is found through the environment variable ``TAVREL32_LIBRARY`` (a path to the file),
-then beside this package (``Tavrel32.dll``, or ``x86/`` and ``x64/`` folders holding one each, or
-``libTavrel32.so``), then by the system's own search.
+then inside this package, where the wheels put it (``x86/`` or ``x64/Tavrel32.dll`` for the
+interpreter's bitness, or ``Tavrel32.dll``; ``libTavrel32.so.1``), then by the system's own
+search.
 """
 
 from __future__ import annotations
