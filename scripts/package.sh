@@ -6,8 +6,11 @@
 #   tavrel32-<version>-py3-none-<platform>.whl   the Python package with the library inside, for
 #                                       Linux x86-64 (manylinux 2.17), win32 and win_amd64
 #   tavrel32-<version>.tar.gz           the Python package's sdist
+#   Tavrel32.<version>.nupkg            the .NET wrapper with the native libraries of win-x86,
+#                                       win-x64 and linux-x64
 # Usage: scripts/package.sh [DIST]. Build trees go to build-pkg* (or TAVREL32_PACKAGE_BUILD).
-# The zip and the Python packages are reproducible: the same source gives the same bytes.
+# The zip, the Python packages and the NuGet package are reproducible: the same source gives the
+# same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -66,5 +69,13 @@ python3 scripts/make_wheel.py wheel "$dist" win_amd64 "$stage/x64/Tavrel32.dll" 
         > /dev/null
 python3 scripts/make_wheel.py sdist "$dist" > /dev/null
 
+# .NET: the wrapper compiled by Mono's C# compiler, and the native libraries, as a NuGet package.
+mkdir -p "$builds/dotnet"
+mcs -langversion:7.2 -warnaserror -target:library -out:"$builds/dotnet/Tavrel32.dll" \
+    bindings/dotnet/Tavrel32.cs
+python3 scripts/make_nupkg.py "$dist" "$version" "$builds/dotnet/Tavrel32.dll" \
+        "$stage/x86/Tavrel32.dll" "$stage/x64/Tavrel32.dll" \
+        "$builds/linux/libTavrel32.so.$version" bindings/dotnet/README.md > /dev/null
+
 echo "Packages in $dist:"
-(cd "$dist" && ls -1 ./*.zip ./*.deb ./*.tar.gz ./*.whl | sed 's|^\./|  |')
+(cd "$dist" && ls -1 ./*.zip ./*.deb ./*.tar.gz ./*.whl ./*.nupkg | sed 's|^\./|  |')

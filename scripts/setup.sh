@@ -11,7 +11,7 @@ if [ "${1:-}" = "--all" ]; then
   packages+=(clang libclang-rt-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
              python3 python3-pytest python3-setuptools python3-pip python3-venv
              python3-numpy python3-pandas python3-dask python3-distributed
-             fp-compiler fp-units-rtl fp-utils fpc-source mono-mcs mono-runtime
+             fp-compiler fp-units-rtl fp-utils fpc-source mono-mcs mono-runtime nuget
              pkg-config dpkg-dev file zip unzip
              python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium)
 fi

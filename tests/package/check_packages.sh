@@ -4,8 +4,9 @@
 # both with find_package(Tavrel32 CONFIG) and with pkg-config and must get one day right; the
 # Windows zip holds what a Windows user needs; the Python wheels hold the package and the right
 # library, carry true tags, and the Linux one installs and works in a fresh virtual environment
-# on every Python 3.8 or later the machine has; building everything again from the same source in
-# fresh build trees gives the same bytes.
+# on every Python 3.8 or later the machine has; the NuGet package installs from a local feed with
+# Debian's nuget, and a C# program built against it runs with mono on its Linux library; building
+# everything again from the same source in fresh build trees gives the same bytes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dist=$(realpath "$1")
@@ -124,10 +125,34 @@ print(tavrel32.day(datetime.date(2020, 6, 21), 139.6917, 35.6895).raw)')
 [ "$got" = "(1, 0.3, 4.26, 19.0)" ] || fail "the sdist's package gives $got"
 echo "sdist: installed offline and used"
 
+# NuGet: the file list, an install from a local feed, and a C# program against what it installed.
+nupkg="$dist/Tavrel32.$version.nupkg"
+listed=$(unzip -Z1 "$nupkg" | grep -v '^package/services/metadata/core-properties/' |
+         LC_ALL=C sort | tr '\n' ' ')
+[ "$listed" = "README.md Tavrel32.nuspec [Content_Types].xml _rels/.rels build/Tavrel32.targets lib/net45/Tavrel32.dll runtimes/linux-x64/native/libTavrel32.so runtimes/win-x64/native/Tavrel32.dll runtimes/win-x86/native/Tavrel32.dll " ] ||
+  fail "the NuGet package holds: $listed"
+for arch in x86 x64; do
+  unzip -p "$nupkg" "runtimes/win-$arch/native/Tavrel32.dll" |
+    cmp - "$scratch/zip/$top/$arch/Tavrel32.dll" || fail "the NuGet package's win-$arch DLL"
+done
+unzip -p "$nupkg" Tavrel32.nuspec | python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.stdin)'
+unzip -p "$nupkg" build/Tavrel32.targets | python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.stdin)'
+mkdir -p "$scratch/feed" && cp "$nupkg" "$scratch/feed/"
+(cd "$scratch" && HOME="$scratch" nuget install Tavrel32 -Version "$version" -Source "$scratch/feed" \
+   -OutputDirectory "$scratch/nuget" -NonInteractive > "$scratch/nuget.log" 2>&1) ||
+  { cat "$scratch/nuget.log"; fail "nuget install"; }
+installed="$scratch/nuget/Tavrel32.$version"
+mcs -langversion:7.2 -warnaserror -r:"$installed/lib/net45/Tavrel32.dll" \
+    -out:"$scratch/nuget/consumer.exe" "$here/consumer/NugetConsumer.cs"
+cp "$installed/lib/net45/Tavrel32.dll" "$scratch/nuget/"
+LD_LIBRARY_PATH="$installed/runtimes/linux-x64/native" mono "$scratch/nuget/consumer.exe" ||
+  fail "the C# program against the installed NuGet package"
+echo "nuget: installed from a local feed; a C# program built against it runs with mono"
+
 TAVREL32_PACKAGE_BUILD="$scratch/again" "$here/../../scripts/package.sh" "$scratch/again-dist" \
   > /dev/null
 cmp "$zip" "$scratch/again-dist/$(basename "$zip")" || fail "the zip is not reproducible"
-for f in "$dist"/tavrel32-*.whl "$dist/tavrel32-$version.tar.gz"; do
+for f in "$dist"/tavrel32-*.whl "$dist/tavrel32-$version.tar.gz" "$nupkg"; do
   cmp "$f" "$scratch/again-dist/$(basename "$f")" || fail "$(basename "$f") is not reproducible"
 done
-echo "windows zip, wheels and sdist: the same bytes when built again"
+echo "windows zip, wheels, sdist and NuGet package: the same bytes when built again"

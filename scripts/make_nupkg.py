@@ -1,0 +1,189 @@
+"""Writes the NuGet package of the .NET binding, reproducibly (every entry dated SOURCE_DATE_EPOCH,
+in a fixed order, the assembly's module id derived from its contents):
+
+    make_nupkg.py DIST VERSION ASSEMBLY X86-DLL X64-DLL LINUX-SO README
+
+    lib/net45/Tavrel32.dll                    the managed wrapper (bindings/dotnet/Tavrel32.cs)
+    runtimes/win-x86/native/Tavrel32.dll      the native libraries, where .NET (Core) and
+    runtimes/win-x64/native/Tavrel32.dll      NuGet's asset rules look for them
+    runtimes/linux-x64/native/libTavrel32.so
+    build/Tavrel32.targets                    copies the right DLL for .NET Framework projects,
+                                              which do not read runtimes/
+    README.md, Tavrel32.nuspec and the Open Packaging Conventions parts
+
+A plain OPC zip: Debian's nuget (2.8, Mono) packs with the time of packing and a random part
+name, so its packages are never the same bytes twice. Prints the file written.
+"""
+
+import hashlib
+import os
+import struct
+import sys
+import time
+import zipfile
+
+EPOCH = int(os.environ.get("SOURCE_DATE_EPOCH", "1767225600"))
+ID = "Tavrel32"
+# Placeholders, until the project names its licence and its home page.
+LICENSE = "MIT"
+PROJECT_URL = "https://example.invalid/tavrel32"
+
+NUSPEC = """<?xml version="1.0" encoding="utf-8"?>
+<package xmlns="http://schemas.microsoft.com/packaging/2013/05/nuspec.xsd">
+  <metadata>
+    <id>{id}</id>
+    <version>{version}</version>
+    <authors>Tavrel32 developers</authors>
+    <license type="expression">{license}</license>
+    <projectUrl>{url}</projectUrl>
+    <description>The Moon's age and the times of sunrise and sunset for a day at a site, as clock times of UTC+9, from the native Tavrel32 library (included for win-x86, win-x64 and linux-x64), with a C# wrapper: Tavrel32.Day, Tavrel32.Days and the library's own SYUTUBOTU and tavrel32_days.</description>
+    <readme>README.md</readme>
+    <tags>sunrise sunset moon almanac native</tags>
+  </metadata>
+</package>
+"""
+
+TARGETS = """<?xml version="1.0" encoding="utf-8"?>
+<!-- .NET Framework projects do not read runtimes/: this copies the native library of the
+     project's platform beside the program (x86 or x64), or both into x86\\ and x64\\ beside it
+     for AnyCPU, where the program picks one with SetDllDirectory (see README.md). -->
+<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
+  <PropertyGroup>
+    <Tavrel32Native>$(MSBuildThisFileDirectory)..\\runtimes\\</Tavrel32Native>
+    <Tavrel32Platform>$(PlatformTarget)</Tavrel32Platform>
+    <Tavrel32Platform Condition="'$(Tavrel32Platform)' == ''">$(Platform)</Tavrel32Platform>
+  </PropertyGroup>
+  <ItemGroup Condition="'$(TargetFrameworkIdentifier)' == '.NETFramework'">
+    <None Include="$(Tavrel32Native)win-x86\\native\\Tavrel32.dll"
+          Condition="'$(Tavrel32Platform)' == 'x86'">
+      <Link>Tavrel32.dll</Link>
+      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
+      <Visible>false</Visible>
+    </None>
+    <None Include="$(Tavrel32Native)win-x64\\native\\Tavrel32.dll"
+          Condition="'$(Tavrel32Platform)' == 'x64'">
+      <Link>Tavrel32.dll</Link>
+      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
+      <Visible>false</Visible>
+    </None>
+    <None Include="$(Tavrel32Native)win-x86\\native\\Tavrel32.dll"
+          Condition="'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'">
+      <Link>x86\\Tavrel32.dll</Link>
+      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
+      <Visible>false</Visible>
+    </None>
+    <None Include="$(Tavrel32Native)win-x64\\native\\Tavrel32.dll"
+          Condition="'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'">
+      <Link>x64\\Tavrel32.dll</Link>
+      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
+      <Visible>false</Visible>
+    </None>
+  </ItemGroup>
+</Project>
+"""
+
+CONTENT_TYPES = """<?xml version="1.0" encoding="utf-8"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+  <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml" />
+  <Default Extension="psmdcp" ContentType="application/vnd.openxmlformats-package.core-properties+xml" />
+  <Default Extension="nuspec" ContentType="application/octet" />
+  <Default Extension="dll" ContentType="application/octet" />
+  <Default Extension="so" ContentType="application/octet" />
+  <Default Extension="targets" ContentType="application/octet" />
+  <Default Extension="md" ContentType="application/octet" />
+</Types>
+"""
+
+RELS = """<?xml version="1.0" encoding="utf-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+  <Relationship Type="http://schemas.microsoft.com/packaging/2010/07/manifest" Target="/{id}.nuspec" Id="R0" />
+  <Relationship Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="/package/services/metadata/core-properties/{part}.psmdcp" Id="R1" />
+</Relationships>
+"""
+
+CORE = """<?xml version="1.0" encoding="utf-8"?>
+<coreProperties xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://schemas.openxmlformats.org/package/2006/metadata/core-properties">
+  <dc:creator>Tavrel32 developers</dc:creator>
+  <dc:description>The Moon's age and the times of sunrise and sunset (UTC+9) from the native Tavrel32 library.</dc:description>
+  <dc:identifier>{id}</dc:identifier>
+  <version>{version}</version>
+  <keywords>sunrise sunset moon almanac native</keywords>
+  <lastModifiedBy>make_nupkg.py</lastModifiedBy>
+</coreProperties>
+"""
+
+
+def fixed_mvid(assembly: bytes) -> bytes:
+    """The assembly with its module id (a random GUID the compiler writes) replaced by one derived
+    from the rest of its bytes, so that the same source gives the same assembly."""
+    data = bytearray(assembly)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    optional = pe + 24
+    magic = struct.unpack_from("<H", data, optional)[0]
+    directories = optional + (96 if magic == 0x10B else 112)
+    cli_rva = struct.unpack_from("<I", data, directories + 14 * 8)[0]
+    table = optional + optional_size
+
+    def offset(rva):
+        for s in range(sections):
+            size, virtual, _, raw = struct.unpack_from("<4I", data, table + 40 * s + 8)
+            if virtual <= rva < virtual + max(size, 1):
+                return rva - virtual + raw
+        raise ValueError("an address outside every section")
+
+    root = offset(struct.unpack_from("<I", data, offset(cli_rva) + 8)[0])
+    version_length = struct.unpack_from("<I", data, root + 12)[0]
+    at = root + 16 + version_length
+    streams = struct.unpack_from("<H", data, at + 2)[0]
+    at += 4
+    for _ in range(streams):
+        stream_offset = struct.unpack_from("<I", data, at)[0]
+        end = data.index(0, at + 8)
+        name = bytes(data[at + 8:end]).decode()
+        at = (end + 4) & ~3
+        if name == "#GUID":
+            guid = root + stream_offset  # the Module row's Mvid is the heap's first GUID
+            data[guid:guid + 16] = bytes(16)
+            data[guid:guid + 16] = hashlib.sha256(bytes(data)).digest()[:16]
+            return bytes(data)
+    raise ValueError("no #GUID stream")
+
+
+def entry(name):
+    t = time.gmtime(max(EPOCH, 315532800))
+    info = zipfile.ZipInfo(name, date_time=(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour,
+                                            t.tm_min, t.tm_sec))
+    info.compress_type = zipfile.ZIP_DEFLATED
+    info.external_attr = 0o100644 << 16
+    return info
+
+
+def main(argv):
+    if len(argv) != 8:
+        sys.exit(__doc__)
+    dist, version, assembly, x86, x64, so, readme = argv[1:]
+    part = hashlib.sha256(f"{ID} {version}".encode()).hexdigest()[:32]
+    read = lambda p: open(p, "rb").read()  # noqa: E731
+    files = [
+        ("[Content_Types].xml", CONTENT_TYPES.encode()),
+        ("_rels/.rels", RELS.format(id=ID, part=part).encode()),
+        (f"{ID}.nuspec", NUSPEC.format(id=ID, version=version, license=LICENSE, url=PROJECT_URL).encode()),
+        ("README.md", read(readme)),
+        ("build/Tavrel32.targets", TARGETS.encode()),
+        ("lib/net45/Tavrel32.dll", fixed_mvid(read(assembly))),
+        ("runtimes/linux-x64/native/libTavrel32.so", read(so)),
+        ("runtimes/win-x64/native/Tavrel32.dll", read(x64)),
+        ("runtimes/win-x86/native/Tavrel32.dll", read(x86)),
+        (f"package/services/metadata/core-properties/{part}.psmdcp",
+         CORE.format(id=ID, version=version).encode()),
+    ]
+    path = os.path.join(dist, f"{ID}.{version}.nupkg")
+    with zipfile.ZipFile(path, "w") as z:
+        for name, data in files:
+            z.writestr(entry(name), data)
+    print(path)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
