@@ -33,7 +33,7 @@ for arch in i686 x86_64; do
   ctest --test-dir "build-win-$arch" -V
 done
 
-step "Packages: the Windows zip, the .deb and the .tar.gz, installed and used"
+step "Packages: the Windows zip, the .deb, the .tar.gz, the Python wheels and sdist, the NuGet package, installed and used"
 scripts/package.sh dist
 tests/package/check_packages.sh dist
 
