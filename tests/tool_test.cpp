@@ -219,6 +219,10 @@ TEST(Tool, ZeroCoordinatesMeanGreenwichAndTheEquatorNotTheDefaultSite) {
   const ToolRun near = runTool({"2020-03-20", "--lon", "1e-7", "--lat", "1e-7", "--csv"});
   EXPECT_EQ(csvRows(near.out)[1][5], rows[1][5]);
   EXPECT_EQ(csvRows(near.out)[1][6], rows[1][6]);
+  // A subnormal coordinate is a number like any other: passed to the library as it is.
+  const ToolRun tiny = runTool({"2020-03-20", "--lon", "1e-7", "--lat", "1.43e-322", "--csv"});
+  ASSERT_EQ(tiny.exitCode, 0) << tiny.err;
+  EXPECT_EQ(csvRows(tiny.out)[1][5], rows[1][5]);
 }
 
 TEST(Tool, BadArgumentsExitWith2AndNameTheArgument) {
@@ -234,6 +238,8 @@ TEST(Tool, BadArgumentsExitWith2AndNameTheArgument) {
       {{"2020-06..junk"}, "bad date 'junk' in range"},
       {{"--lon", "181"}, "bad longitude '181'"},
       {{"--lon", "nan"}, "bad longitude 'nan'"},
+      {{"--lon", "+-5"}, "bad longitude '+-5'"},
+      {{"--lon", "1e400"}, "bad longitude '1e400'"},
       {{"--lat", "-90.5"}, "bad latitude '-90.5'"},
       {{"--lat", "35:61:00N"}, "bad latitude '35:61:00N'"},
       {{"--lat", "35:59:50.9E"}, "bad latitude '35:59:50.9E'"},

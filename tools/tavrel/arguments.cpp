@@ -1,11 +1,11 @@
 #include "tavrel/arguments.h"
 
-#include "tavrel/civil_date.h"
+#include "tavrel/calendar.h"
 
 #include "tavrel32.h"
 
 #include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,16 +25,17 @@ bool parseUnsigned(const std::string& text, long max, long& value) {
   return value <= max;
 }
 
-// A finite decimal number filling the whole text.
+// A finite decimal number filling the whole text (a leading + allowed; subnormal numbers too).
 bool parseDecimal(const std::string& text, double& value) {
   if (text.empty() || std::strchr("+-.0123456789", text[0]) == nullptr) return false;
   for (char c : text) {
     if (std::strchr("+-.0123456789eE", c) == nullptr) return false;  // no hex, inf or nan
   }
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+  const char* first = text.data();
+  const char* const last = first + text.size();
+  if (*first == '+' && ++first != last && (*first == '-' || *first == '+')) return false;
+  const std::from_chars_result r = std::from_chars(first, last, value);
+  return r.ec == std::errc() && r.ptr == last && std::isfinite(value);
 }
 
 // A --lon or --lat value within ±bound degrees.

@@ -1,6 +1,6 @@
 #include "tavrel/report.h"
 
-#include "tavrel/civil_date.h"
+#include "tavrel/calendar.h"
 #include "tavrel/svg_chart.h"
 
 #include <algorithm>
@@ -114,7 +114,7 @@ bool printTable(TextWriter& out, const Request& r) {
       set = "no sunset";  // it rose, then the sunset search failed: the edge of the season
       anyEdge = true;
     }
-    if (length.empty()) length = "-";
+    if (length.empty()) length.assign(1, '-');  // not = "-": GCC 12 warns falsely (-Wrestrict)
     out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s\n", t.date.c_str(), t.weekday, t.moon.c_str(),
                rise.c_str(), set.c_str(), length.c_str());
   }

@@ -1,6 +1,6 @@
 #include "tavrel/svg_chart.h"
 
-#include "tavrel/civil_date.h"
+#include "tavrel/calendar.h"
 #include "tavrel/report.h"
 
 #include <cstdio>
