@@ -33,7 +33,7 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
 int runDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
            double* sunset, DayRun& run);
 
-// computeDays in its own floating-point environment, exactly as tavrel32_days runs it.
+// computeDays in its own floating-point environment: tavrel32_days itself.
 int runDays(int count, const double* dates, const double* longitudes, const double* latitudes,
             int siteCount, double* moonAges, double* sunrises, double* sunsets, int* results);
 

@@ -1,6 +1,7 @@
 #include "tavrel32.h"
 
 #include "export/day.h"
+#include "export/day_run.h"
 #include "export/fp_guard.h"
 
 // The exported entry points: the computation in a floating-point environment of its own. It runs
@@ -24,13 +25,10 @@ extern "C" TAVREL32_REALIGN_STACK int TAVREL32_CALL SYUTUBOTU(double date, doubl
   return result;
 }
 
+// The days in one guard: runDays is that, and the tool and the tests run it too.
 extern "C" TAVREL32_REALIGN_STACK int TAVREL32_CALL tavrel32_days(
     int count, const double* dates, const double* longitudes, const double* latitudes,
     int siteCount, double* moonAges, double* sunrises, double* sunsets, int* results) {
-  tavrel::CallerFpEnv caller;
-  tavrel::enterCallFpEnv(caller);
-  const int succeeded = tavrel::computeDays(count, dates, longitudes, latitudes, siteCount,
-                                            moonAges, sunrises, sunsets, results);
-  tavrel::leaveCallFpEnv(caller);
-  return succeeded;
+  return tavrel::runDays(count, dates, longitudes, latitudes, siteCount, moonAges, sunrises,
+                         sunsets, results);
 }

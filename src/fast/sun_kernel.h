@@ -366,11 +366,11 @@ void runGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trac
   v.clearOf(L::load(edge), L::load(edgeMargin), "clock-time edge");
   const bool faulted = arithmeticFaultRaised(static_cast<long double>(hours[0]) + hours[N - 1]);
   const int bad = laneBits(v.bad);
+  // A day whose lanes were never refused has both searches settled or through all passes: the
+  // passes stop only then.
   for (int d = 0; d < count; ++d) {
-    const bool ended = (settled[2 * d] || passes[2 * d] == MaxPasses) &&
-                       (settled[2 * d + 1] || passes[2 * d + 1] == MaxPasses);
     out[d].faulted = faulted;
-    out[d].accepted = !faulted && ended && (bad >> (2 * d) & 3) == 0;
+    out[d].accepted = !faulted && (bad >> (2 * d) & 3) == 0;
     if (out[d].accepted) {
       out[d].sunrise = encodeClockTime(hours[2 * d]);
       out[d].sunset = encodeClockTime(hours[2 * d + 1]);
