@@ -172,8 +172,10 @@ bool parseUtcOffset(const std::string& text, int& minutes) {
 
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,
                     std::string& error) {
-  out = Request{today, today, {0, 0, true}, Format::Table, LibraryUtcOffsetMinutes, false, false};
-  bool haveLon = false, haveLat = false, haveDays = false;
+  out = Request{today, today, {0, 0, true, ""}, Format::Table,
+                Clock::fixedOffset(LibraryUtcOffsetMinutes), false, false, false};
+  bool haveLon = false, haveLat = false, haveDays = false, haveOffset = false, libraryDays = false;
+  std::string zone;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string value;
@@ -181,14 +183,16 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     if (isOption && arg.find('=') != std::string::npos) {
       value = arg.substr(arg.find('=') + 1);
       arg = arg.substr(0, arg.find('='));
-      if (arg != "--lon" && arg != "--lat" && arg != "--utc-offset") {
+      if (arg != "--lon" && arg != "--lat" && arg != "--utc-offset" && arg != "--tz") {
         error = "option '" + arg + "' takes no value";
         return false;
       }
-    } else if (arg == "--lon" || arg == "--lat" || arg == "--utc-offset") {
+    } else if (arg == "--lon" || arg == "--lat" || arg == "--utc-offset" || arg == "--tz") {
       if (i + 1 >= argc) {
         error = "option '" + arg + "' needs a value" +
-                (arg == "--utc-offset" ? std::string(" such as +09:00") : " in degrees");
+                (arg == "--utc-offset" ? std::string(" such as +09:00")
+                 : arg == "--tz"       ? " such as Europe/London"
+                                       : " in degrees");
         return false;
       }
       value = argv[++i];
@@ -204,11 +208,22 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
       out.format = Format::Json;
     } else if (arg == "--svg") {
       out.format = Format::Svg;
+    } else if (arg == "--library-days") {
+      libraryDays = true;
+    } else if (arg == "--tz") {
+      if (value.empty()) {
+        error = "option '--tz' needs a value such as Europe/London";
+        return false;
+      }
+      zone = value;
     } else if (arg == "--utc-offset") {
-      if (!parseUtcOffset(value, out.utcOffsetMinutes)) {
+      int minutes;
+      if (!parseUtcOffset(value, minutes)) {
         error = "bad UTC offset '" + value + "': expected +HH:MM or -HH:MM, -14:00 to +14:00";
         return false;
       }
+      out.clock = Clock::fixedOffset(minutes);
+      haveOffset = true;
     } else if (arg == "--lon") {
       if (!parseSiteCoordinate(value, "longitude", 180, 'E', 'W', out.site.longitude, error)) {
         return false;
@@ -255,6 +270,18 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
       }
     }
   }
+  if (!zone.empty() && haveOffset) {
+    error = "give --tz or --utc-offset, not both";
+    return false;
+  }
+  if (!zone.empty() && haveLon != haveLat) {
+    error = "with --tz give both --lon and --lat, or neither for the zone's own place";
+    return false;
+  }
+  if (!zone.empty() && !Clock::ofZone(zone, out.clock, error)) return false;
+  // Rows are the clock's own dates once a clock is asked for, unless the library's are.
+  out.localDates = (haveOffset || !zone.empty()) && !libraryDays;
+  if (!zone.empty() && !haveLon) return principalPlace(out.clock, out.site, error);
   // A coordinate not given is the default site's.
   out.site.isDefault = !haveLon && !haveLat;
   if (!haveLon) out.site.longitude = TAVREL32_DEFAULT_LONGITUDE;

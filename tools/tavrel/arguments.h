@@ -1,6 +1,8 @@
 // The command line of `tavrel`: which days, which site, which output format.
 #pragma once
 
+#include "tavrel/zone.h"
+
 #include <string>
 
 namespace tavrel_cli {
@@ -11,6 +13,7 @@ struct Site {
   double longitude;  // degrees, east positive, [-180, 180]
   double latitude;   // degrees, north positive, [-90, 90]
   bool isDefault;    // no coordinate was given
+  std::string placeOfZone;  // the zone whose principal place this is, when none was given
 };
 
 struct Request {
@@ -18,7 +21,8 @@ struct Request {
   long lastDay;
   Site site;
   Format format;
-  int utcOffsetMinutes;  // the clock every time is shown on; the library's own is UTC+9 (540)
+  Clock clock;      // the clock every time is shown on; the library's own is UTC+9
+  bool localDates;  // rows are dates of that clock, not the library's days
   bool help;
   bool version;
 };

@@ -18,12 +18,6 @@ const char* const WeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 
 constexpr long MinutesPerDay = 24 * 60;
 
-// A ClockTime as signed minutes: hours and minutes carry the same sign.
-long clockMinutes(double clockTime) {
-  const double hours = std::trunc(clockTime);
-  return static_cast<long>(hours) * 60 + std::lround((clockTime - hours) * 100);
-}
-
 // HH:MM of minutes 0 to 1440.
 std::string hhmm(long minutes) {
   char buf[24];
@@ -38,27 +32,6 @@ long dayLengthMinutes(const DayRow& row) {
   length %= MinutesPerDay;
   if (length < 0) length += MinutesPerDay;
   return length;
-}
-
-// Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.
-std::string rawNumber(double v) {
-  const bool ordinary = v == 0 || (std::fabs(v) >= 1e-4 && std::fabs(v) < 1e15);
-  char buf[40];
-  if (ordinary) {
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr);
-  }
-  // Elsewhere %g's choice of form, with the fewest significant digits that give v back.
-  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
-  int digits = 0;
-  for (const char* p = buf; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
-  return std::string(
-      buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
-}
-
-std::string moonText(const DayRow& row) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%.1f", row.moonAge);
-  return buf;
 }
 
 // 139°33'25.8"E
@@ -80,11 +53,11 @@ struct RowText {
   const char* weekday;
 };
 
-RowText rowText(const DayRow& row, int offset) {
-  RowText t{dateText(row.oleDay), row.haveMoonAge ? moonText(row) : "", "", "", "",
-            WeekdayNames[weekdayOf(row.oleDay)]};
-  if (row.haveSunrise) t.sunrise = localTimeText(localTime(row.sunrise, offset));
-  if (row.haveSunset) t.sunset = localTimeText(localTime(row.sunset, offset));
+RowText rowText(const DayRow& row, const Clock& clock) {
+  RowText t{dateText(row.oleDay), row.haveMoonAge ? moonText(row.moonAge) : "", "", "", "",
+            weekdayName(row.oleDay)};
+  if (row.haveSunrise) t.sunrise = localTimeText(localTime(row.oleDay, row.sunrise, clock));
+  if (row.haveSunset) t.sunset = localTimeText(localTime(row.oleDay, row.sunset, clock));
   if (row.result == 1) {
     t.dayLength = hhmm(dayLengthMinutes(row));
   } else if (row.polar != Polar::None && !row.haveSunrise) {
@@ -94,15 +67,15 @@ RowText rowText(const DayRow& row, int offset) {
 }
 
 bool printTable(TextWriter& out, const Request& r) {
-  const std::string zone = "UTC" + utcOffsetText(r.utcOffsetMinutes);
-  out.printf("Site %s. All times %s.\n", siteText(r.site).c_str(), zone.c_str());
+  out.printf("Site %s. All times %s.\n", siteText(r.site).c_str(), r.clock.name().c_str());
   out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s\n", "Date", "Day", "Moon", "Sunrise", "Sunset",
              "Day length");
   bool anyShift = false, anyNone = false, anyEdge = false;
   DayRows rows(r.firstDay, r.lastDay, r.site);
   for (DayRow row; rows.next(row);) {
-    const RowText t = rowText(row, r.utcOffsetMinutes);
-    anyShift = anyShift || t.sunrise.size() > 5 || t.sunset.size() > 5;
+    const RowText t = rowText(row, r.clock);
+    anyShift = anyShift || t.sunrise.find('d') != std::string::npos ||
+               t.sunset.find('d') != std::string::npos;
     std::string rise = t.sunrise, set = t.sunset, length = t.dayLength;
     if (row.result != 1 && !row.haveSunrise) {
       // The words take the place of both times.
@@ -131,16 +104,18 @@ bool printTable(TextWriter& out, const Request& r) {
 }
 
 bool printCsv(TextWriter& out, const Request& r) {
-  // The column names carry the clock: sunrise_utc9 is the library's own.
-  const std::string zone = r.utcOffsetMinutes % 60 == 0 ? std::to_string(r.utcOffsetMinutes / 60)
-                                                        : utcOffsetText(r.utcOffsetMinutes);
-  out.printf("date,weekday,longitude,latitude,moon_age,sunrise_utc%s,sunset_utc%s,"
+  // The column names carry the clock: sunrise_utc9 is the library's own; a zone's are _local.
+  const int offset = r.clock.at({}).seconds / 60;
+  const std::string zone = r.clock.isZone()   ? std::string("_local")
+                           : offset % 60 == 0 ? "_utc" + std::to_string(offset / 60)
+                                              : "_utc" + utcOffsetText(offset);
+  out.printf("date,weekday,longitude,latitude,moon_age,sunrise%s,sunset%s,"
              "day_length,sunrise_raw,sunset_raw,result,polar\n",
              zone.c_str(), zone.c_str());
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
   DayRows rows(r.firstDay, r.lastDay, r.site);
   for (DayRow row; rows.next(row);) {
-    const RowText t = rowText(row, r.utcOffsetMinutes);
+    const RowText t = rowText(row, r.clock);
     out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s\n", t.date.c_str(), t.weekday, lon.c_str(),
                lat.c_str(), t.moon.c_str(), t.sunrise.c_str(), t.sunset.c_str(),
                t.dayLength.c_str(), row.haveSunrise ? rawNumber(row.sunrise).c_str() : "",
@@ -154,12 +129,12 @@ std::string jsonString(const std::string& s) { return s.empty() ? "null" : "\"" 
 
 bool printJson(TextWriter& out, const Request& r) {
   out.printf("{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
-             "\"timeZone\": \"UTC%s\", \"days\": [",
+             "\"timeZone\": \"%s\", \"days\": [",
              rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
-             r.site.isDefault ? "true" : "false", utcOffsetText(r.utcOffsetMinutes).c_str());
+             r.site.isDefault ? "true" : "false", r.clock.name().c_str());
   DayRows rows(r.firstDay, r.lastDay, r.site);
   for (DayRow row; rows.next(row);) {
-    const RowText t = rowText(row, r.utcOffsetMinutes);
+    const RowText t = rowText(row, r.clock);
     out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"moonAge\": %s, "
                "\"sunrise\": %s, \"sunset\": %s, \"dayLength\": %s, \"sunriseRaw\": %s, "
                "\"sunsetRaw\": %s, \"result\": %d, \"polar\": %s}",
@@ -185,11 +160,15 @@ std::string dateText(long oleDay) {
 
 std::string siteText(const Site& site) {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%s %s (%.6f, %.6f%s)",
+  std::snprintf(buf, sizeof buf, "%s %s (%.6f, %.6f",
                 sexagesimal(site.longitude, 'E', 'W').c_str(),
-                sexagesimal(site.latitude, 'N', 'S').c_str(), site.longitude, site.latitude,
-                site.isDefault ? "; the default site" : "");
-  return buf;
+                sexagesimal(site.latitude, 'N', 'S').c_str(), site.longitude, site.latitude);
+  std::string text = buf;
+  if (site.isDefault) text += "; the default site";
+  if (!site.placeOfZone.empty()) {
+    text += "; " + site.placeOfZone + "'s place in the time zone database";
+  }
+  return text + ")";
 }
 
 std::string utcOffsetText(int minutes) {
@@ -199,89 +178,70 @@ std::string utcOffsetText(int minutes) {
   return buf;
 }
 
-LocalTime localTime(double clockTime, int utcOffsetMinutes) {
-  const long m = clockMinutes(clockTime) - LibraryUtcOffsetMinutes + utcOffsetMinutes;
-  // floor division: -30 minutes is 23:30 on the day before
-  long shift = m / MinutesPerDay;
-  if (m % MinutesPerDay < 0) --shift;
-  return {m - shift * MinutesPerDay, static_cast<int>(shift)};
+LocalTime localTime(long libraryDay, double clockTime, const Clock& clock) {
+  const Event e = eventOf(libraryDay, clockTime, clock);
+  return {e.secondOfDay, e.date - libraryDay, e.offset};
+}
+
+std::string clockText(long secondOfDay) {
+  char buf[24];
+  if (secondOfDay % 60 == 0) {
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld", secondOfDay / 3600, secondOfDay / 60 % 60);
+  } else {
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", secondOfDay / 3600, secondOfDay / 60 % 60,
+                  secondOfDay % 60);
+  }
+  return buf;
 }
 
 std::string localTimeText(const LocalTime& t) {
-  std::string s = hhmm(t.minutes);
+  std::string s = clockText(t.seconds);
   if (t.dayShift != 0) s += (t.dayShift > 0 ? " +" : " ") + std::to_string(t.dayShift) + "d";
   return s;
 }
 
-double libraryLongitude(double longitude) {
-  return longitude == 0 ? std::numeric_limits<double>::denorm_min() : longitude;
+std::string isoText(const Event& e) {
+  return dateText(e.date) + "T" + clockText(e.secondOfDay) + offsetText(e.offset.seconds);
 }
 
-double libraryLatitude(double latitude) { return latitude == 0 ? SmallestLatitude : latitude; }
-
-namespace {
-
-// A row from what the library's call gave for the day; only a day it failed on is run again
-// with the searches traced, to tell which way the Sun stayed and what was stored before the
-// failure.
-DayRow rowOf(long oleDay, double lon, double lat, int result, double moonAge, double sunrise,
-             double sunset) {
-  const double unset = std::numeric_limits<double>::quiet_NaN();
-  DayRow row{oleDay, result, false, moonAge, sunrise, sunset, {}, false, false, Polar::None};
-  if (row.result == 0) {
-    row.moonAge = row.sunrise = row.sunset = unset;
-    row.result = tavrel::traceDay(static_cast<double>(oleDay), lon, lat, &row.moonAge,
-                                  &row.sunrise, &row.sunset, row.trace);
+// Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.
+std::string rawNumber(double v) {
+  const bool ordinary = v == 0 || (std::fabs(v) >= 1e-4 && std::fabs(v) < 1e15);
+  char buf[40];
+  if (ordinary) {
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr);
   }
-  row.haveMoonAge = !std::isnan(row.moonAge);
-  const tavrel::EventTrace& rise = row.trace.sunrise;
-  const tavrel::EventTrace& set = row.trace.sunset;
-  row.haveSunrise = row.result == 1 || (rise.passes > 0 && !rise.faulted && set.faulted);
-  row.haveSunset = row.result == 1;
-  // The failed search's last hour-angle cosine: below -1 the Sun stays up, above 1 down.
-  const tavrel::EventTrace& failed = rise.faulted ? rise : set;
-  if (row.result == 0 && failed.faulted) {
-    if (failed.cH < -1) row.polar = Polar::Day;
-    if (failed.cH > 1) row.polar = Polar::Night;
-  }
-  return row;
+  // Elsewhere %g's choice of form, with the fewest significant digits that give v back.
+  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* p = buf; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
+  return std::string(
+      buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
 }
 
-// Days per batch call: large enough that the call's overhead vanishes, small enough to stream.
-constexpr long RowBlock = 4096;
-
-}  // namespace
-
-DayRows::DayRows(long first, long last, const Site& site)
-    : next_(first), last_(last), site_(site) {}
-
-bool DayRows::next(DayRow& row) {
-  if (at_ == block_.size()) fill();
-  if (at_ == block_.size()) return false;
-  row = block_[at_++];
-  return true;
+std::string moonText(double moonAge) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.1f", moonAge);
+  return buf;
 }
 
-void DayRows::fill() {
-  block_.clear();
-  at_ = 0;
-  if (next_ > last_) return;
-  const long n = std::min(RowBlock, last_ - next_ + 1);
-  const double unset = std::numeric_limits<double>::quiet_NaN();
-  std::vector<double> dates(n), ages(n, unset), rises(n, unset), sets(n, unset);
-  std::vector<int> results(n, 0);
-  for (long i = 0; i < n; ++i) dates[i] = static_cast<double>(next_ + i);
-  const double lon = libraryLongitude(site_.longitude), lat = libraryLatitude(site_.latitude);
-  tavrel::runDays(static_cast<int>(n), dates.data(), &lon, &lat, 1, ages.data(), rises.data(),
-                  sets.data(), results.data());
-  block_.reserve(static_cast<std::size_t>(n));
-  for (long i = 0; i < n; ++i) {
-    block_.push_back(rowOf(next_ + i, lon, lat, results[i], ages[i], rises[i], sets[i]));
-  }
-  next_ += n;
+const char* weekdayName(long oleDay) { return WeekdayNames[weekdayOf(oleDay)]; }
+
+bool offsetChangesWithin(const Clock& clock, long first, long last) {
+  using namespace std::chrono;
+  return !clock.changes(sys_seconds{sysDaysOf(first - 1)}, sys_seconds{sysDaysOf(last + 2)})
+              .empty();
 }
 
 bool printReport(TextWriter& out, const Request& request) {
+  if (request.localDates) {
+    switch (request.format) {
+      case Format::Csv: return printLocalCsv(out, request);
+      case Format::Json: return printLocalJson(out, request);
+      case Format::Svg: return printSvgChart(out, request);
+      case Format::Table: return printLocalTable(out, request);
+    }
+  }
   switch (request.format) {
     case Format::Csv: return printCsv(out, request);
     case Format::Json: return printJson(out, request);

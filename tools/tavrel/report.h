@@ -4,69 +4,38 @@
 #include "tavrel/arguments.h"
 #include "tavrel/text_writer.h"
 
-#include "export/day_run.h"
+#include "tavrel/day_rows.h"
+#include "tavrel/local_dates.h"
 
 #include <string>
 #include <vector>
 
 namespace tavrel_cli {
 
-// The coordinates passed to the library for a site. The library reads a coordinate of 0 as
-// "use the default site", so a 0 typed by a person is replaced by the nearest value it takes
-// as a real coordinate: for the longitude the smallest double (its radians underflow to 0, so
-// the call uses the Greenwich meridian itself), for the latitude the smallest double whose
-// radians do not underflow (the hour angle then comes out as on the equator, where exactly 0
-// would divide by zero). Neither moves a time by a measurable fraction of a minute.
-double libraryLongitude(double longitude);
-double libraryLatitude(double latitude);
-
-// Smallest latitude in degrees whose radians are not 0 as a double.
-constexpr double SmallestLatitude = 1.43e-322;
-
-// Why a day has no sunrise or sunset: the Sun stays above the horizon (polar day) or below it
-// (polar night), as the library's own search found when it failed.
-enum class Polar { None, Day, Night };
-
-struct DayRow {
-  long oleDay;
-  int result;        // the library's: 1, or 0 when there is no sunrise or sunset
-  bool haveMoonAge;  // the library stored a moon age
-  double moonAge;
-  double sunrise;  // ClockTime, hours + minutes/100, meaningful when result is 1
-  double sunset;
-  tavrel::DayTrace trace;  // on a failed day, how the library's two searches ended
-  bool haveSunrise;        // a final sunrise: the call succeeded, or only its sunset failed
-  bool haveSunset;
-  Polar polar;             // for a day the library failed on, which way the Sun stayed
-};
-
-// The rows of the days `first` to `last` at `site`, in order, computed a block of days at a time
-// through the library's batch of days (tavrel32_days): each row holds what SYUTUBOTU gives for
-// its day, and a failed day's searches traced.
-class DayRows {
- public:
-  DayRows(long first, long last, const Site& site);
-  bool next(DayRow& row);
-
- private:
-  void fill();
-  long next_;
-  long last_;
-  Site site_;
-  std::vector<DayRow> block_;
-  std::size_t at_ = 0;
-};
-
-// A clock time of the library (UTC+9, on the day asked for) on the clock of another UTC offset:
-// minutes after that clock's midnight, 0..1439, and the shift of the date (+1: the next day).
+// A time the library gave for one of its days, on the request's clock: seconds after that
+// clock's midnight and the shift of the date from the library's day (+1: the next day).
 struct LocalTime {
-  long minutes;
-  int dayShift;
+  long seconds;
+  long dayShift;
+  Offset offset;
 };
-LocalTime localTime(double clockTime, int utcOffsetMinutes);
+LocalTime localTime(long libraryDay, double clockTime, const Clock& clock);
+
+// "HH:MM" of seconds after midnight; "HH:MM:SS" when the seconds are not whole minutes (an
+// offset of local mean time).
+std::string clockText(long secondOfDay);
 
 // "HH:MM", with " +1d" or " -1d" when the time falls on another date.
 std::string localTimeText(const LocalTime& t);
+
+// 2020-06-21T20:31-04:00
+std::string isoText(const Event& e);
+
+// Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.
+std::string rawNumber(double v);
+
+// The moon age as the table shows it, one decimal.
+std::string moonText(double moonAge);
 
 // "+09:00".
 std::string utcOffsetText(int minutes);
@@ -75,6 +44,17 @@ std::string utcOffsetText(int minutes);
 std::string siteText(const Site& site);
 
 std::string dateText(long oleDay);
+
+const char* weekdayName(long oleDay);
+
+// Whether the clock changes its offset between the dates `first` and `last`: the times then
+// carry their zone's abbreviation.
+bool offsetChangesWithin(const Clock& clock, long first, long last);
+
+// The table, CSV and JSON of local dates (a zone or an offset asked for).
+bool printLocalTable(TextWriter& out, const Request& request);
+bool printLocalCsv(TextWriter& out, const Request& request);
+bool printLocalJson(TextWriter& out, const Request& request);
 
 // Prints every day of the request; returns false if writing failed.
 bool printReport(TextWriter& out, const Request& request);

@@ -77,8 +77,8 @@ void band(TextWriter& out, const Scale& s, long day, double from, double to, con
 // crosses the clock's midnight is drawn in two parts.
 void daylight(TextWriter& out, const Scale& s, long day, const LocalTime& rise,
               const LocalTime& set) {
-  const double start = static_cast<double>(rise.minutes);
-  double length = static_cast<double>(set.minutes) - start +
+  const double start = static_cast<double>(rise.seconds) / 60;
+  double length = static_cast<double>(set.seconds) / 60 - start +
                   static_cast<double>(set.dayShift - rise.dayShift) * MinutesPerDay;
   if (length < 0) length += MinutesPerDay;  // a western site's sunset on the next UTC+9 day
   if (length > MinutesPerDay) length = MinutesPerDay;
@@ -87,23 +87,23 @@ void daylight(TextWriter& out, const Scale& s, long day, const LocalTime& rise,
   if (end > MinutesPerDay) band(out, s, day, 0, end - MinutesPerDay, "daylight", DayColour);
 }
 
-void point(TextWriter& out, const Scale& s, const DayRow& row, bool sunrise, int offset) {
+void point(TextWriter& out, const Scale& s, const DayRow& row, bool sunrise, const Clock& c) {
   const double clock = sunrise ? row.sunrise : row.sunset;
-  const LocalTime t = localTime(clock, offset);
+  const LocalTime t = localTime(row.oleDay, clock, c);
   char raw[32];
   std::snprintf(raw, sizeof raw, "%.17g", clock);
   out.printf("<circle class=\"%s\" data-date=\"%s\" data-raw=\"%s\" cx=\"%s\" cy=\"%s\" r=\"%s\" "
              "fill=\"%s\"><title>%s %s %s</title></circle>\n",
              sunrise ? "sunrise" : "sunset", dateText(row.oleDay).c_str(), raw,
              number(s.x(row.oleDay) + s.dayWidth / 2).c_str(),
-             number(Scale::y(static_cast<double>(t.minutes))).c_str(),
+             number(Scale::y(static_cast<double>(t.seconds) / 60)).c_str(),
              number(s.dayWidth < 3 ? 1.6 : 2.4).c_str(), sunrise ? RiseColour : SetColour,
              dateText(row.oleDay).c_str(), sunrise ? "sunrise" : "sunset",
              localTimeText(t).c_str());
 }
 
 void axes(TextWriter& out, const Scale& s, const Request& r) {
-  const std::string zone = "UTC" + utcOffsetText(r.utcOffsetMinutes);
+  const std::string& zone = r.clock.name();
   for (int h = 0; h <= 24; h += 2) {
     const double y = Scale::y(h * 60.0);
     out.printf("<line x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\" stroke=\"#ffffff\" "
@@ -171,7 +171,7 @@ void legend(TextWriter& out) {
 bool printSvgChart(TextWriter& out, const Request& r) {
   const long days = r.lastDay - r.firstDay + 1;
   const Scale s{r.firstDay, (PlotRight - PlotLeft) / static_cast<double>(days)};
-  const std::string zone = "UTC" + utcOffsetText(r.utcOffsetMinutes);
+  const std::string& zone = r.clock.name();
   const std::string span = days == 1 ? dateText(r.firstDay)
                                      : dateText(r.firstDay) + " to " + dateText(r.lastDay);
   out.printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -188,7 +188,7 @@ bool printSvgChart(TextWriter& out, const Request& r) {
              number(PlotLeft).c_str(), xmlEscaped(siteText(r.site)).c_str(), zone.c_str());
   legend(out);
   out.printf("<g class=\"plot\" data-y0=\"%g\" data-y24=\"%g\" data-utc-offset=\"%d\">\n",
-             PlotBottom, PlotTop, r.utcOffsetMinutes);
+             PlotBottom, PlotTop, r.clock.at({}).seconds / 60);
   out.printf("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"%s\"/>\n", PlotLeft,
              PlotTop, PlotRight - PlotLeft, PlotBottom - PlotTop, NightColour);
 
@@ -198,8 +198,8 @@ bool printSvgChart(TextWriter& out, const Request& r) {
   for (DayRow row; source.next(row);) rows.push_back(row);
   for (const DayRow& row : rows) {
     if (row.result == 1) {
-      daylight(out, s, row.oleDay, localTime(row.sunrise, r.utcOffsetMinutes),
-               localTime(row.sunset, r.utcOffsetMinutes));
+      daylight(out, s, row.oleDay, localTime(row.oleDay, row.sunrise, r.clock),
+               localTime(row.oleDay, row.sunset, r.clock));
     } else if (row.polar != Polar::None && !row.haveSunrise) {
       const bool up = row.polar == Polar::Day;
       band(out, s, row.oleDay, 0, MinutesPerDay, up ? "polar-day" : "polar-night",
@@ -208,8 +208,8 @@ bool printSvgChart(TextWriter& out, const Request& r) {
   }
   axes(out, s, r);
   for (const DayRow& row : rows) {
-    if (row.haveSunrise) point(out, s, row, true, r.utcOffsetMinutes);
-    if (row.haveSunset) point(out, s, row, false, r.utcOffsetMinutes);
+    if (row.haveSunrise) point(out, s, row, true, r.clock);
+    if (row.haveSunset) point(out, s, row, false, r.clock);
   }
   out.printf("</g>\n");
 

@@ -1,0 +1,103 @@
+#include "tavrel/local_dates.h"
+
+#include "tavrel/calendar.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+namespace tavrel_cli {
+namespace {
+
+constexpr long SecondsPerDay = 86400;
+
+long floorDiv(long a, long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The shown event first (see LocalDate).
+void order(std::vector<Event>& events, long mainDay) {
+  const auto key = [mainDay](const Event& e) {
+    const bool withinItsDay = e.raw >= 0 && e.raw < 24;
+    return std::make_tuple(!withinItsDay, std::labs(e.libraryDay - mainDay), e.libraryDay);
+  };
+  std::sort(events.begin(), events.end(),
+            [&](const Event& a, const Event& b) { return key(a) < key(b); });
+}
+
+}  // namespace
+
+Event eventOf(long libraryDay, double raw, const Clock& clock) {
+  const std::chrono::sys_seconds instant = instantOf(libraryDay, raw);
+  Event e{libraryDay, raw, instant, clock.at(instant), 0, 0};
+  const long local =
+      static_cast<long>((instant - sysDaysOf(0)).count()) + e.offset.seconds;
+  e.date = floorDiv(local, SecondsPerDay);
+  e.secondOfDay = local - e.date * SecondsPerDay;
+  return e;
+}
+
+LocalDates::LocalDates(long first, long last, const Site& site, const Clock& clock)
+    : clock_(clock),
+      next_(first),
+      last_(last),
+      rows_(first - LibraryDaysAround, last + LibraryDaysAround, site) {}
+
+long LocalDates::libraryDayAtNoon(long date) const {
+  using namespace std::chrono;
+  const sys_seconds noonUtc = sys_seconds{sysDaysOf(date)} + hours{12};
+  const sys_seconds noon = noonUtc - seconds{clock_.at(noonUtc).seconds};
+  // seconds since the OLE epoch on the library's clock
+  const long onLibraryClock =
+      static_cast<long>((noon - sysDaysOf(0)).count()) + LibraryUtcOffsetMinutes * 60;
+  return floorDiv(onLibraryClock, SecondsPerDay);
+}
+
+bool LocalDates::next(LocalDate& out) {
+  if (next_ > last_) return false;
+  const long date = next_++;
+  while (!window_.empty() && window_.front().row.oleDay < date - LibraryDaysAround) {
+    window_.pop_front();
+  }
+  while (!exhausted_ && (window_.empty() || window_.back().row.oleDay < date + LibraryDaysAround)) {
+    Day d{};
+    if (!rows_.next(d.row)) {
+      exhausted_ = true;
+      break;
+    }
+    d.hasSunrise = d.row.haveSunrise;
+    d.hasSunset = d.row.haveSunset;
+    if (d.hasSunrise) d.sunrise = eventOf(d.row.oleDay, d.row.sunrise, clock_);
+    if (d.hasSunset) d.sunset = eventOf(d.row.oleDay, d.row.sunset, clock_);
+    window_.push_back(d);
+  }
+  out.date = date;
+  out.sunrises = eventsOn(date, true);
+  out.sunsets = eventsOn(date, false);
+  const long mainDay = libraryDayAtNoon(date);
+  for (const Day& d : window_) {
+    if (d.row.oleDay == mainDay) out.main = d.row;
+  }
+  out.hasNextSunset = false;
+  if (!out.sunrises.empty()) {
+    const Event& rise = out.sunrises.front();
+    for (const std::vector<Event>& sets : {out.sunsets, eventsOn(date + 1, false)}) {
+      if (!out.hasNextSunset && !sets.empty() && sets.front().instant > rise.instant) {
+        out.hasNextSunset = true;
+        out.nextSunset = sets.front();
+      }
+    }
+  }
+  return true;
+}
+
+std::vector<Event> LocalDates::eventsOn(long date, bool sunrise) const {
+  std::vector<Event> events;
+  for (const Day& d : window_) {
+    const bool has = sunrise ? d.hasSunrise : d.hasSunset;
+    const Event& e = sunrise ? d.sunrise : d.sunset;
+    if (has && e.date == date) events.push_back(e);
+  }
+  order(events, libraryDayAtNoon(date));
+  return events;
+}
+
+}  // namespace tavrel_cli

@@ -1,0 +1,231 @@
+#include "tavrel/zone.h"
+
+#include "tavrel/arguments.h"
+
+#include <date/tz.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace tavrel_cli {
+namespace {
+
+#ifdef _WIN32
+// Windows has no system copy of the database: the kit ships its text files in tzdata\ beside
+// tavrel.exe.
+std::string dataDirectory() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring dir(path, n);
+  dir.erase(dir.find_last_of(L"\\/") + 1);
+  dir += L"tzdata";
+  const int size = WideCharToMultiByte(CP_UTF8, 0, dir.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, dir.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+const date::tzdb& database() {
+  static const bool installed = (date::set_install(dataDirectory()), true);
+  (void)installed;
+  return date::get_tzdb();
+}
+#else
+std::string dataDirectory() { return "/usr/share/zoneinfo"; }
+
+const date::tzdb& database() { return date::get_tzdb(); }
+#endif
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// Up to three names of the database close to `name`: the same name in another case, the same
+// last part (London: Europe/London), or a few letters apart.
+std::vector<std::string> nearestNames(const date::tzdb& db, const std::string& name) {
+  std::vector<std::string> all;
+  for (const date::time_zone& z : db.zones) all.push_back(z.name());
+#if !USE_OS_TZDB
+  for (const date::time_zone_link& l : db.links) all.push_back(l.name());
+#endif
+  const std::string wanted = lower(name);
+  const std::string wantedCity = wanted.substr(wanted.find_last_of('/') + 1);
+  std::vector<std::pair<std::size_t, std::string>> scored;
+  for (const std::string& candidate : all) {
+    const std::string c = lower(candidate);
+    const std::string city = c.substr(c.find_last_of('/') + 1);
+    std::size_t score = editDistance(wanted, c);
+    if (c == wanted) score = 0;
+    else if (city == wantedCity) score = 1;
+    if (score <= 3) scored.emplace_back(score, candidate);
+  }
+  std::sort(scored.begin(), scored.end());
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < scored.size() && i < 3; ++i) names.push_back(scored[i].second);
+  return names;
+}
+
+Offset offsetOf(const date::sys_info& info) {
+  return {static_cast<int>(info.offset.count()), info.abbrev};
+}
+
+// +513030-0000731 (ISO 6709, degrees and minutes, seconds optional) to degrees.
+bool iso6709(const std::string& text, double& latitude, double& longitude) {
+  const std::size_t split = text.find_first_of("+-", 1);
+  if (split == std::string::npos) return false;
+  const auto part = [](const std::string& s, int degreeDigits, double& out) {
+    const std::size_t digits = s.size() - 1;
+    if ((s[0] != '+' && s[0] != '-') || (digits != std::size_t(degreeDigits) + 2 &&
+                                         digits != std::size_t(degreeDigits) + 4)) {
+      return false;
+    }
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    const double d = std::stod(s.substr(1, degreeDigits));
+    const double m = std::stod(s.substr(1 + degreeDigits, 2));
+    const double sec = digits > std::size_t(degreeDigits) + 2 ? std::stod(s.substr(3 + degreeDigits, 2)) : 0;
+    out = (s[0] == '-' ? -1 : 1) * (d + m / 60 + sec / 3600);
+    return true;
+  };
+  return part(text.substr(0, split), 2, latitude) && part(text.substr(split), 3, longitude);
+}
+
+}  // namespace
+
+std::string offsetText(int seconds) {
+  const int a = std::abs(seconds);
+  char buf[24];
+  if (a % 60 == 0) {
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", seconds < 0 ? '-' : '+', a / 3600,
+                  a / 60 % 60);
+  } else {
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d:%02d", seconds < 0 ? '-' : '+', a / 3600,
+                  a / 60 % 60, a % 60);
+  }
+  return buf;
+}
+
+Clock Clock::fixedOffset(int minutes) {
+  Clock c;
+  c.fixedSeconds_ = minutes * 60;
+  c.name_ = "UTC" + offsetText(c.fixedSeconds_);
+  return c;
+}
+
+bool Clock::ofZone(const std::string& name, Clock& out, std::string& error) {
+  const date::tzdb* db;
+  try {
+    db = &database();
+  } catch (const std::exception&) {
+    error = "cannot read the time zone database in " + dataDirectory();
+    return false;
+  }
+  const date::time_zone* zone = nullptr;
+  try {
+    zone = date::locate_zone(name);
+  } catch (const std::exception&) {
+  }
+  if (zone == nullptr) {
+    error = "unknown time zone '" + name + "'";
+    const std::vector<std::string> near = nearestNames(*db, name);
+    for (std::size_t i = 0; i < near.size(); ++i) {
+      error += (i == 0 ? " (nearest: " : ", ") + near[i];
+    }
+    error += near.empty() ? "; expected a name such as Europe/London" : ")";
+    return false;
+  }
+  out = Clock();
+  out.zone_ = zone;
+  out.name_ = name;
+  return true;
+}
+
+std::string Clock::canonicalName() const {
+  if (zone_ == nullptr) return name_;
+#if USE_OS_TZDB
+  // The system's zoneinfo holds a link as a file of its own; its compiled source names the
+  // zone it stands for ("L America/New_York US/Eastern").
+  std::ifstream in(dataDirectory() + "/tzdata.zi");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 2 || line[0] != 'L' || line[1] != ' ') continue;
+    std::istringstream fields(line.substr(2));
+    std::string target, link;
+    if (fields >> target >> link && link == name_) return target;
+  }
+#endif
+  return zone_->name();
+}
+
+Offset Clock::at(std::chrono::sys_seconds instant) const {
+  if (zone_ == nullptr) return {fixedSeconds_, name_};
+  return offsetOf(zone_->get_info(instant));
+}
+
+std::vector<std::pair<std::chrono::sys_seconds, Offset>> Clock::changes(
+    std::chrono::sys_seconds from, std::chrono::sys_seconds to) const {
+  std::vector<std::pair<std::chrono::sys_seconds, Offset>> out;
+  if (zone_ == nullptr) return out;
+  date::sys_info info = zone_->get_info(from);
+  while (info.end < to) {
+    const date::sys_info next = zone_->get_info(info.end);
+    if (next.offset != info.offset || next.abbrev != info.abbrev) {
+      out.emplace_back(next.begin, offsetOf(next));
+    }
+    if (next.end <= info.end) break;
+    info = next;
+  }
+  return out;
+}
+
+bool principalPlace(const Clock& clock, Site& site, std::string& error) {
+  const std::string names[] = {clock.canonicalName(), clock.name()};
+  for (const char* table : {"zone1970.tab", "zone.tab"}) {
+    std::ifstream in(dataDirectory() + "/" + table);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      std::string codes, coordinates, zone;
+      std::getline(fields, codes, '\t');
+      std::getline(fields, coordinates, '\t');
+      std::getline(fields, zone, '\t');
+      if (zone != names[0] && zone != names[1]) continue;
+      if (!iso6709(coordinates, site.latitude, site.longitude)) break;
+      site.isDefault = false;
+      site.placeOfZone = clock.name();
+      return true;
+    }
+  }
+  error = "the time zone database gives no place for " + clock.name() +
+          "; give --lon and --lat";
+  return false;
+}
+
+}  // namespace tavrel_cli
