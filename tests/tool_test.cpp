@@ -2,6 +2,7 @@
 #include "tavrel32.h"
 
 #include "day_cases.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -17,55 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string readAll(std::FILE* f) {
-  std::string s;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
-
-// Runs the built tool with `args` (each single-quoted for the shell).
-ToolRun runTool(const std::vector<std::string>& args) {
-  char errPath[] = "/tmp/tavrel-test-XXXXXX";
-  const int fd = mkstemp(errPath);
-  EXPECT_GE(fd, 0);
-  close(fd);
-  std::string command = "'" TAVREL_EXE "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " 2>" + std::string(errPath);
-  std::FILE* p = popen(command.c_str(), "r");
-  ToolRun run{-1, readAll(p), ""};
-  const int status = pclose(p);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::FILE* e = std::fopen(errPath, "r");
-  run.err = readAll(e);
-  std::fclose(e);
-  std::remove(errPath);
-  return run;
-}
-
-std::vector<std::vector<std::string>> csvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> cells;
-    std::istringstream fields(line);
-    std::string cell;
-    while (std::getline(fields, cell, ',')) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.push_back("");
-    rows.push_back(cells);
-  }
-  return rows;
-}
 
 TEST(Tool, CsvMonthMatchesTheLibrary) {
   // Tokyo, June 2020: OLE days 43983..44012.
@@ -156,7 +108,7 @@ TEST(Tool, WesternSiteMarksTimesOnTheNextDay) {
   EXPECT_NE(csv.out.find(",26.04,"), std::string::npos) << csv.out;
 }
 
-TEST(Tool, UtcOffsetShowsEveryTimeOnThatClockAndKeepsTheRawValues) {
+TEST(Tool, LibraryDaysOnAnotherClockShowEveryTimeThereAndKeepTheRawValues) {
   struct Case {
     std::vector<std::string> args;
     const char* column;  // the CSV header's sunrise column
@@ -165,14 +117,18 @@ TEST(Tool, UtcOffsetShowsEveryTimeOnThatClockAndKeepsTheRawValues) {
   };
   const Case cases[] = {
       // London in winter on its own clock, UTC+0.
-      {{"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--utc-offset", "0"},
+      {{"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--utc-offset", "0",
+        "--library-days"},
        "sunrise_utc0", "07:17", "17:04"},
-      {{"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--utc-offset=+00:00"},
+      {{"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--utc-offset=+00:00",
+        "--library-days"},
        "sunrise_utc0", "07:17", "17:04"},
       // Tokyo seen from New York: the same instants fall on the day before.
-      {{"2020-06-21", "--lon", "139.6917", "--lat", "35.6895", "--utc-offset", "-05:00"},
+      {{"2020-06-21", "--lon", "139.6917", "--lat", "35.6895", "--utc-offset", "-05:00",
+        "--library-days"},
        "sunrise_utc-5", "14:26 -1d", "05:00"},
-      {{"2020-06-21", "--lon", "139.6917", "--lat", "35.6895", "--utc-offset", "+05:30"},
+      {{"2020-06-21", "--lon", "139.6917", "--lat", "35.6895", "--utc-offset", "+05:30",
+        "--library-days"},
        "sunrise_utc+05:30", "00:56", "15:30"},
   };
   for (const Case& c : cases) {
@@ -249,6 +205,13 @@ TEST(Tool, BadArgumentsExitWith2AndNameTheArgument) {
       {{"--utc-offset", "9"}, "bad UTC offset '9'"},
       {{"--utc-offset", "+09:60"}, "bad UTC offset '+09:60'"},
       {{"--utc-offset"}, "option '--utc-offset' needs a value"},
+      {{"--tz"}, "option '--tz' needs a value"},
+      {{"--tz", "Europe/Londn"}, "unknown time zone 'Europe/Londn' (nearest: Europe/London)"},
+      {{"--tz", "london"}, "unknown time zone 'london' (nearest: Europe/London)"},
+      {{"--tz", "Nowhere/Qqqqqqq"}, "unknown time zone 'Nowhere/Qqqqqqq'; expected a name"},
+      {{"--tz", "Europe/London", "--utc-offset", "0"}, "give --tz or --utc-offset, not both"},
+      {{"--tz", "Europe/London", "--lon", "1"}, "with --tz give both --lon and --lat"},
+      {{"--tz", "Etc/GMT+5"}, "the time zone database gives no place for Etc/GMT+5"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.args);
@@ -285,7 +248,8 @@ TEST(Tool, SvgChartPlotsExactlyTheLibrarysTimes) {
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool({"2020", "--lon", std::to_string(c.lon), "--lat",
-                                 std::to_string(c.lat), "--utc-offset", c.offsetText, "--svg"});
+                                 std::to_string(c.lat), "--utc-offset", c.offsetText,
+                                 "--library-days", "--svg"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string& svg = run.out;
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);

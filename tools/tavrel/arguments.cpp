@@ -54,6 +54,14 @@ bool parseSiteCoordinate(const std::string& value, const char* name, double boun
   return true;
 }
 
+// Today's date on the clock, an OLE day.
+long todayOn(const Clock& clock) {
+  using namespace std::chrono;
+  const sys_seconds now = floor<seconds>(system_clock::now());
+  const sys_days today = floor<days>(now + seconds{clock.at(now).seconds});
+  return static_cast<long>((today - OleEpoch).count());
+}
+
 }  // namespace
 
 bool parseCoordinate(const std::string& text, char positive, char negative, double& degrees) {
@@ -281,6 +289,7 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
   if (!zone.empty() && !Clock::ofZone(zone, out.clock, error)) return false;
   // Rows are the clock's own dates once a clock is asked for, unless the library's are.
   out.localDates = (haveOffset || !zone.empty()) && !libraryDays;
+  if (out.localDates && !haveDays) out.firstDay = out.lastDay = todayOn(out.clock);
   if (!zone.empty() && !haveLon) return principalPlace(out.clock, out.site, error);
   // A coordinate not given is the default site's.
   out.site.isDefault = !haveLon && !haveLat;

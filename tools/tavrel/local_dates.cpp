@@ -79,8 +79,14 @@ bool LocalDates::next(LocalDate& out) {
   out.hasNextSunset = false;
   if (!out.sunrises.empty()) {
     const Event& rise = out.sunrises.front();
-    for (const std::vector<Event>& sets : {out.sunsets, eventsOn(date + 1, false)}) {
-      if (!out.hasNextSunset && !sets.empty() && sets.front().instant > rise.instant) {
+    if (!out.sunsets.empty() && out.sunsets.front().instant > rise.instant) {
+      out.hasNextSunset = true;
+      out.nextSunset = out.sunsets.front();
+    } else {
+      // past midnight: the next date's sunset, if no sunrise of that date comes before it
+      const std::vector<Event> sets = eventsOn(date + 1, false);
+      const std::vector<Event> rises = eventsOn(date + 1, true);
+      if (!sets.empty() && (rises.empty() || rises.front().instant > sets.front().instant)) {
         out.hasNextSunset = true;
         out.nextSunset = sets.front();
       }

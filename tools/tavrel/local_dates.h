@@ -39,9 +39,9 @@ struct LocalDate {
   // nearer this date's noon.
   std::vector<Event> sunrises;
   std::vector<Event> sunsets;
-  // The sunset that ends the daylight begun by the shown sunrise: the first shown sunset after
-  // it, on this date or the next (near a polar season, more than 24 hours later); absent
-  // (hasNextSunset false) if neither date shows one after it.
+  // The sunset that ends the daylight begun by the shown sunrise: this date's shown sunset if it
+  // comes after it, else the next date's if that date shows no sunrise before it (daylight past
+  // midnight; near a polar season more than 24 hours); absent (hasNextSunset false) otherwise.
   bool hasNextSunset;
   Event nextSunset;
 };

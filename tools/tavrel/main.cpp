@@ -11,14 +11,15 @@ namespace {
 constexpr int ExitUsage = 2;
 
 const char* const Usage =
-    "Usage: tavrel [DAYS] [--lon DEG] [--lat DEG] [--utc-offset +HH:MM] [--csv | --json | --svg]\n"
+    "Usage: tavrel [DAYS] [--lon DEG] [--lat DEG] [--tz ZONE | --utc-offset +HH:MM]\n"
+    "              [--library-days] [--csv | --json | --svg]\n"
     "\n"
     "The Moon's age and the times of sunrise and sunset. The library gives them as clock times of\n"
     "UTC+9 for the day asked for (UTC+9), whatever the site.\n"
     "\n"
     "DAYS      2020-06-21 (one day), 2020-06 (a month), 2020 (a year), or a range FROM..TO of\n"
     "          any of these (2020-06-01..2020-08-31); dates from 0001-01-01 to 9999-12-31.\n"
-    "          Without DAYS: today in UTC+9.\n"
+    "          Without DAYS: today in UTC+9 (with --tz or --utc-offset, today there).\n"
     "--lon DEG longitude, east positive, -180 to 180: decimal degrees (-0.1276) or\n"
     "          degrees:minutes:seconds with E or W (139:33:25.8E).\n"
     "--lat DEG latitude, north positive, -90 to 90: decimal (51.5072) or 35:59:50.9N.\n"
@@ -28,12 +29,22 @@ const char* const Usage =
     "          library reads 0 as \"use the default site\", so tavrel passes the nearest value\n"
     "          it takes as a real coordinate instead (longitude 5e-324, latitude 1.43e-322\n"
     "          degrees); the difference in the times is far below a minute.\n"
+    "--tz ZONE a time zone of the IANA database (Europe/London, America/New_York): DAYS are\n"
+    "          dates of that zone, each with the sunrise and sunset the library gives on it,\n"
+    "          on the zone's clock with its daylight saving. Without --lon and --lat, the\n"
+    "          zone's own place in the database (Europe/London: 51:30:30N 0:07:31W).\n"
     "--utc-offset +HH:MM\n"
-    "          show every time on the clock of that offset (default +09:00, the library's):\n"
-    "          --utc-offset 0 for London in winter, -05:00 for New York. The days stay the\n"
-    "          library's; a time on another date at that offset is marked +1d or -1d.\n"
-    "--csv     comma-separated values, with the library's raw encoded times.\n"
-    "--json    JSON, with the library's raw encoded times.\n"
+    "          the same on a fixed offset, -14:00 to +14:00 (0 for UTC, -05:00).\n"
+    "          The library's days are UTC+9 days: on another clock a date's sunset can come\n"
+    "          from the library's next day. Rarely two of its days give the same event on\n"
+    "          one date (shown with *, the one within its own day) or none does (-).\n"
+    "--library-days\n"
+    "          with --tz or --utc-offset: rows are the library's UTC+9 days, each time on\n"
+    "          that clock, marked +1d or -1d when it falls on another date.\n"
+    "--csv     comma-separated values, with the library's raw encoded times (on local\n"
+    "          dates, each event as 2020-06-21T20:31-04:00 with its raw value and the\n"
+    "          library's day that gave it).\n"
+    "--json    JSON, the same.\n"
     "--svg     an SVG chart of the days: daylight between sunrise and sunset, polar days and\n"
     "          nights shaded, new and full Moons marked.\n"
     "--help    this text;  --version  the version.\n"
@@ -41,7 +52,8 @@ const char* const Usage =
     "A day without sunrise and sunset shows \"polar day\" (the Sun stays up, day length 24:00)\n"
     "or \"polar night\" (it stays down, 00:00); at the edge of the season the Sun may rise and\n"
     "then not set (\"no sunset\").\n"
-    "Exit status: 0, or 2 for a bad argument.\n";
+    "On local dates these words come from the library's day holding the date's noon.\n"
+    "Exit status: 0, or 2 for a bad argument or an unknown zone.\n";
 
 }  // namespace
 

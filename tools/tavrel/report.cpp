@@ -184,7 +184,7 @@ LocalTime localTime(long libraryDay, double clockTime, const Clock& clock) {
 }
 
 std::string clockText(long secondOfDay) {
-  char buf[24];
+  char buf[40];
   if (secondOfDay % 60 == 0) {
     std::snprintf(buf, sizeof buf, "%02ld:%02ld", secondOfDay / 3600, secondOfDay / 60 % 60);
   } else {

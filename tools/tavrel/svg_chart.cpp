@@ -3,6 +3,8 @@
 #include "tavrel/calendar.h"
 #include "tavrel/report.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,33 +75,107 @@ void band(TextWriter& out, const Scale& s, long day, double from, double to, con
              fill);
 }
 
-// Daylight from sunrise to sunset, both on the chart's clock with their dates; a span that
-// crosses the clock's midnight is drawn in two parts.
-void daylight(TextWriter& out, const Scale& s, long day, const LocalTime& rise,
-              const LocalTime& set) {
-  const double start = static_cast<double>(rise.seconds) / 60;
-  double length = static_cast<double>(set.seconds) / 60 - start +
-                  static_cast<double>(set.dayShift - rise.dayShift) * MinutesPerDay;
-  if (length < 0) length += MinutesPerDay;  // a western site's sunset on the next UTC+9 day
-  if (length > MinutesPerDay) length = MinutesPerDay;
-  const double end = start + length;
-  band(out, s, day, start, end < MinutesPerDay ? end : MinutesPerDay, "daylight", DayColour);
-  if (end > MinutesPerDay) band(out, s, day, 0, end - MinutesPerDay, "daylight", DayColour);
+// One column of the chart: a day (the library's, or a date of the clock asked for), what is
+// shaded in it and the times plotted in it.
+struct Point {
+  bool sunrise;
+  long date;        // the column's day
+  long libraryDay;  // the library's day that gave it
+  double raw;
+  long secondOfDay;  // on the chart's clock
+  std::string text;
+};
+
+struct Column {
+  long day;
+  std::vector<std::pair<long, long>> daylight;  // seconds after the clock's midnight
+  Polar shade = Polar::None;
+  std::vector<Point> points;
+  bool haveMoonAge = false;
+  double moonAge = 0;
+};
+
+constexpr long SecondsPerDay = 86400;
+
+void point(TextWriter& out, const Scale& s, const Point& p, bool localDates) {
+  char raw[32];
+  std::snprintf(raw, sizeof raw, "%.17g", p.raw);
+  const std::string library =
+      localDates ? " data-library-day=\"" + dateText(p.libraryDay) + "\"" : "";
+  out.printf("<circle class=\"%s\" data-date=\"%s\"%s data-raw=\"%s\" cx=\"%s\" cy=\"%s\" "
+             "r=\"%s\" fill=\"%s\"><title>%s %s %s</title></circle>\n",
+             p.sunrise ? "sunrise" : "sunset", dateText(p.date).c_str(), library.c_str(), raw,
+             number(s.x(p.date) + s.dayWidth / 2).c_str(),
+             number(Scale::y(static_cast<double>(p.secondOfDay) / 60)).c_str(),
+             number(s.dayWidth < 3 ? 1.6 : 2.4).c_str(), p.sunrise ? RiseColour : SetColour,
+             dateText(p.date).c_str(), p.sunrise ? "sunrise" : "sunset", p.text.c_str());
 }
 
-void point(TextWriter& out, const Scale& s, const DayRow& row, bool sunrise, const Clock& c) {
-  const double clock = sunrise ? row.sunrise : row.sunset;
-  const LocalTime t = localTime(row.oleDay, clock, c);
-  char raw[32];
-  std::snprintf(raw, sizeof raw, "%.17g", clock);
-  out.printf("<circle class=\"%s\" data-date=\"%s\" data-raw=\"%s\" cx=\"%s\" cy=\"%s\" r=\"%s\" "
-             "fill=\"%s\"><title>%s %s %s</title></circle>\n",
-             sunrise ? "sunrise" : "sunset", dateText(row.oleDay).c_str(), raw,
-             number(s.x(row.oleDay) + s.dayWidth / 2).c_str(),
-             number(Scale::y(static_cast<double>(t.seconds) / 60)).c_str(),
-             number(s.dayWidth < 3 ? 1.6 : 2.4).c_str(), sunrise ? RiseColour : SetColour,
-             dateText(row.oleDay).c_str(), sunrise ? "sunrise" : "sunset",
-             localTimeText(t).c_str());
+// The library's days as columns, each time on the chart's clock: daylight from the day's sunrise
+// for the day's length; a span that crosses the clock's midnight is drawn in two parts.
+std::vector<Column> libraryDayColumns(const Request& r) {
+  std::vector<Column> columns;
+  DayRows rows(r.firstDay, r.lastDay, r.site);
+  for (DayRow row; rows.next(row);) {
+    Column c{row.oleDay, {}, Polar::None, {}, row.haveMoonAge, row.moonAge};
+    const auto add = [&](bool sunrise) {
+      const double raw = sunrise ? row.sunrise : row.sunset;
+      const LocalTime t = localTime(row.oleDay, raw, r.clock);
+      c.points.push_back({sunrise, row.oleDay, row.oleDay, raw, t.seconds,
+                          dateText(row.oleDay) + (sunrise ? " sunrise " : " sunset ") +
+                              localTimeText(t)});
+    };
+    if (row.haveSunrise) add(true);
+    if (row.haveSunset) add(false);
+    if (row.result == 1) {
+      const long start = c.points[0].secondOfDay;
+      long length = (instantOf(row.oleDay, row.sunset) - instantOf(row.oleDay, row.sunrise)).count();
+      length %= SecondsPerDay;
+      if (length < 0) length += SecondsPerDay;  // a western site's sunset on the next UTC+9 day
+      const long end = start + length;
+      c.daylight.emplace_back(start, std::min(end, SecondsPerDay));
+      if (end > SecondsPerDay) c.daylight.emplace_back(0, end - SecondsPerDay);
+    } else if (row.polar != Polar::None && !row.haveSunrise) {
+      c.shade = row.polar;
+    }
+    columns.push_back(c);
+  }
+  return columns;
+}
+
+// The clock's dates as columns: every event the library's days give on the date, and daylight
+// from the date's sunrise to the sunset that follows it (into the next column past midnight).
+std::vector<Column> localDateColumns(const Request& r) {
+  std::vector<Column> columns;
+  long carried = -1;  // daylight going on past midnight until this second of the next date
+  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock);
+  for (LocalDate d; dates.next(d);) {
+    Column c{d.date, {}, Polar::None, {}, d.main.haveMoonAge, d.main.moonAge};
+    if (carried >= 0) c.daylight.emplace_back(0, carried);
+    carried = -1;
+    for (const std::vector<Event>* events : {&d.sunrises, &d.sunsets}) {
+      for (const Event& e : *events) {
+        const bool sunrise = events == &d.sunrises;
+        c.points.push_back({sunrise, d.date, e.libraryDay, e.raw, e.secondOfDay,
+                            isoText(e) + (sunrise ? " sunrise" : " sunset") + " (library day " +
+                                dateText(e.libraryDay) + ")"});
+      }
+    }
+    if (d.hasNextSunset) {
+      const long start = d.sunrises.front().secondOfDay;
+      if (d.nextSunset.date == d.date) {
+        c.daylight.emplace_back(start, d.nextSunset.secondOfDay);
+      } else {
+        c.daylight.emplace_back(start, SecondsPerDay);
+        carried = d.nextSunset.secondOfDay;
+      }
+    } else if (d.sunrises.empty() && d.sunsets.empty() && d.main.result != 1 &&
+               !d.main.haveSunrise) {
+      c.shade = d.main.polar;
+    }
+    columns.push_back(c);
+  }
+  return columns;
 }
 
 void axes(TextWriter& out, const Scale& s, const Request& r) {
@@ -143,6 +219,31 @@ void axes(TextWriter& out, const Scale& s, const Request& r) {
              number((PlotLeft + PlotRight) / 2).c_str(), number(Height - 22).c_str());
 }
 
+// Where a zone's clock changes its offset (daylight saving begins or ends), a dashed line at that
+// instant's date and time on the clock, labelled with the new abbreviation: the step the times
+// take there is the clock's, not the Sun's.
+void offsetChanges(TextWriter& out, const Scale& s, const Request& r) {
+  using namespace std::chrono;
+  const auto changes =
+      r.clock.changes(sys_seconds{sysDaysOf(r.firstDay)}, sys_seconds{sysDaysOf(r.lastDay + 1)});
+  for (const auto& change : changes) {
+    const long local = static_cast<long>((change.first - sys_seconds{sysDaysOf(0)}).count()) +
+                       change.second.seconds;
+    const long date = local / SecondsPerDay - (local % SecondsPerDay < 0);
+    const double x = s.x(date) + s.dayWidth / 2;
+    out.printf("<line class=\"offset-change\" data-date=\"%s\" data-offset=\"%d\" x1=\"%s\" "
+               "y1=\"%s\" x2=\"%s\" y2=\"%s\" stroke=\"#7a7a7a\" stroke-dasharray=\"4 3\" "
+               "stroke-width=\"1\"><title>%s: %s (UTC%s)</title></line>\n",
+               dateText(date).c_str(), change.second.seconds / 60, number(x).c_str(),
+               number(PlotTop).c_str(), number(x).c_str(), number(PlotBottom).c_str(),
+               dateText(date).c_str(), xmlEscaped(change.second.abbreviation).c_str(),
+               offsetText(change.second.seconds).c_str());
+    out.printf("<text x=\"%s\" y=\"%s\" class=\"tick change\">%s</text>\n",
+               number(x + 3).c_str(), number(PlotTop + 14).c_str(),
+               xmlEscaped(change.second.abbreviation).c_str());
+  }
+}
+
 void legend(TextWriter& out) {
   struct Item { const char* fill; const char* stroke; const char* text; bool disc; };
   const Item items[] = {
@@ -179,54 +280,55 @@ bool printSvgChart(TextWriter& out, const Request& r) {
              "viewBox=\"0 0 %g %g\">\n"
              "<style>text { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; "
              "fill: #222222; } .tick { font-size: 12px; } .label { font-size: 14px; } "
-             ".title { font-size: 20px; font-weight: bold; }</style>\n"
+             ".title { font-size: 20px; font-weight: bold; } .change { fill: #ffffff; }</style>\n"
              "<rect width=\"100%%\" height=\"100%%\" fill=\"#ffffff\"/>\n",
              Width, Height, Width, Height);
   out.printf("<text x=\"%s\" y=\"34\" class=\"title\">Sunrise and sunset, %s</text>\n",
              number(PlotLeft).c_str(), xmlEscaped(span).c_str());
   out.printf("<text x=\"%s\" y=\"56\" class=\"label\">Site %s; times %s</text>\n",
-             number(PlotLeft).c_str(), xmlEscaped(siteText(r.site)).c_str(), zone.c_str());
+             number(PlotLeft).c_str(), xmlEscaped(siteText(r.site)).c_str(), xmlEscaped(zone).c_str());
   legend(out);
-  out.printf("<g class=\"plot\" data-y0=\"%g\" data-y24=\"%g\" data-utc-offset=\"%d\">\n",
-             PlotBottom, PlotTop, r.clock.at({}).seconds / 60);
+  const std::string clock =
+      r.clock.isZone() ? "data-time-zone=\"" + xmlEscaped(r.clock.name()) + "\""
+                       : "data-utc-offset=\"" + std::to_string(r.clock.at({}).seconds / 60) + "\"";
+  out.printf("<g class=\"plot\" data-y0=\"%g\" data-y24=\"%g\" %s%s>\n", PlotBottom, PlotTop,
+             clock.c_str(), r.localDates ? " data-dates=\"local\"" : "");
   out.printf("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"%s\"/>\n", PlotLeft,
              PlotTop, PlotRight - PlotLeft, PlotBottom - PlotTop, NightColour);
 
-  std::vector<DayRow> rows;
-  rows.reserve(static_cast<std::size_t>(days));
-  DayRows source(r.firstDay, r.lastDay, r.site);
-  for (DayRow row; source.next(row);) rows.push_back(row);
-  for (const DayRow& row : rows) {
-    if (row.result == 1) {
-      daylight(out, s, row.oleDay, localTime(row.oleDay, row.sunrise, r.clock),
-               localTime(row.oleDay, row.sunset, r.clock));
-    } else if (row.polar != Polar::None && !row.haveSunrise) {
-      const bool up = row.polar == Polar::Day;
-      band(out, s, row.oleDay, 0, MinutesPerDay, up ? "polar-day" : "polar-night",
+  const std::vector<Column> columns = r.localDates ? localDateColumns(r) : libraryDayColumns(r);
+  for (const Column& c : columns) {
+    for (const auto& span : c.daylight) {
+      band(out, s, c.day, static_cast<double>(span.first) / 60,
+           static_cast<double>(span.second) / 60, "daylight", DayColour);
+    }
+    if (c.shade != Polar::None) {
+      const bool up = c.shade == Polar::Day;
+      band(out, s, c.day, 0, MinutesPerDay, up ? "polar-day" : "polar-night",
            up ? PolarDayColour : PolarNightColour);
     }
   }
   axes(out, s, r);
-  for (const DayRow& row : rows) {
-    if (row.haveSunrise) point(out, s, row, true, r.clock);
-    if (row.haveSunset) point(out, s, row, false, r.clock);
+  offsetChanges(out, s, r);
+  for (const Column& c : columns) {
+    for (const Point& p : c.points) point(out, s, p, r.localDates);
   }
   out.printf("</g>\n");
 
   // New Moon where the age starts a new month, full Moon where it first passes half of the
   // library's 29.4-day month; on a strip above the plot.
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    const DayRow& a = rows[i - 1];
-    const DayRow& b = rows[i];
+  for (std::size_t i = 1; i < columns.size(); ++i) {
+    const Column& a = columns[i - 1];
+    const Column& b = columns[i];
     if (!a.haveMoonAge || !b.haveMoonAge) continue;
     const bool isNew = b.moonAge < a.moonAge;
     const bool isFull = a.moonAge < 14.7 && b.moonAge >= 14.7;
     if (!isNew && !isFull) continue;
     out.printf("<circle class=\"%s\" data-date=\"%s\" cx=\"%s\" cy=\"%s\" r=\"5\" fill=\"%s\" "
                "stroke=\"#222222\"><title>%s %s</title></circle>\n",
-               isNew ? "new-moon" : "full-moon", dateText(b.oleDay).c_str(),
-               number(s.x(b.oleDay) + s.dayWidth / 2).c_str(), number(PlotTop - 12).c_str(),
-               isNew ? "#222222" : "#ffffff", dateText(b.oleDay).c_str(),
+               isNew ? "new-moon" : "full-moon", dateText(b.day).c_str(),
+               number(s.x(b.day) + s.dayWidth / 2).c_str(), number(PlotTop - 12).c_str(),
+               isNew ? "#222222" : "#ffffff", dateText(b.day).c_str(),
                isNew ? "new Moon" : "full Moon");
   }
   out.printf("</svg>\n");
