@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh --all
+scripts/fetch_sources.sh
 jobs=$(nproc)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 command -v wine > /dev/null || { echo "wine is missing: the Windows tests cannot run" >&2; exit 1; }

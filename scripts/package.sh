@@ -15,6 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/setup.sh --all
+scripts/fetch_sources.sh  # the Windows tool's time zone library and database
 dist=$(realpath -m "${1:-dist}")
 builds=$(realpath -m "${TAVREL32_PACKAGE_BUILD:-build-pkg}")
 version=$(sed -n 's/^project(Tavrel32 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -45,6 +46,7 @@ rm -rf "$builds/stage" && mkdir -p "$stage/x86" "$stage/x64" "$stage/include"
 cp "$builds/win-i686/bin/Tavrel32.dll" "$stage/x86/"
 cp "$builds/win-x86_64/bin/Tavrel32.dll" "$stage/x64/"
 cp "$builds/win-i686/bin/tavrel.exe" "$stage/"
+cp -r "$builds/win-i686/bin/tzdata" "$stage/"  # tavrel --tz reads it beside itself
 cp include/tavrel32.h "$stage/include/"
 # The bindings as committed, without test builds or caches.
 git ls-files bindings 2>/dev/null | grep -v -e '/__pycache__/' -e '^bindings/CMakeLists.txt$' > "$builds/stage/files" ||

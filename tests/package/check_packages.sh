@@ -31,12 +31,16 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
   LD_LIBRARY_PATH="$libdir" "$scratch/$name-pc" || fail "$name: pkg-config consumer"
   "$prefix/bin/tavrel" 2020-06-21 --lon 139.6917 --lat 35.6895 --csv | grep -q ',04:26,19:00,' ||
     fail "$name: tavrel"
-  echo "$name: find_package and pkg-config consumers and tavrel work"
+  "$prefix/bin/tavrel" 2020-06-21 --lon -74.006 --lat 40.7128 --tz America/New_York --csv |
+    grep -q ',2020-06-21T20:31-04:00,9.31,2020-06-22,' || fail "$name: tavrel --tz"
+  echo "$name: find_package and pkg-config consumers and tavrel (with --tz) work"
 }
 
 deb=$(ls "$dist"/tavrel32_*.deb)
 dpkg-deb -f "$deb" Package | grep -qx tavrel32 || fail "deb package name"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "deb depends on libc6"
+dpkg-deb -f "$deb" Depends | grep -q 'libdate-tz3' || fail "deb depends on libdate-tz3 (tavrel's zones)"
+dpkg-deb -f "$deb" Depends | grep -q 'tzdata' || fail "deb depends on tzdata"
 dpkg-deb -x "$deb" "$scratch/deb"
 consume "$scratch/deb/usr" deb
 
@@ -47,6 +51,7 @@ zip=$(ls "$dist"/Tavrel32-*-windows.zip)
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
 for f in x86/Tavrel32.dll x64/Tavrel32.dll tavrel.exe include/tavrel32.h README.txt \
+         tzdata/europe tzdata/zone1970.tab tzdata/windowsZones.xml tzdata/version \
          bindings/vba/Tavrel32.bas bindings/dotnet/Tavrel32.cs bindings/pascal/Tavrel32.pas \
          bindings/python/tavrel32/__init__.py; do
   echo "$listing" | grep -qx "$top/$f" || fail "the zip lacks $f"

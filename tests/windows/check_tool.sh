@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Usage: check_tool.sh LINUX-TAVREL TAVREL.EXE: the Windows tool under wine prints what the Linux
 # tool prints for the same arguments (line endings aside), exits 2 on bad input, and its site
-# line reads correctly in a Japanese console (code page 932).
+# line reads correctly in a Japanese console (code page 932). Its time zones come from the
+# database's text shipped in tzdata\ beside it, the Linux tool's from the system's zoneinfo: the
+# two agree from 1970 on (before that the system's copy also holds the database's older
+# histories, "backzone", which the text reader does not take).
 set -uo pipefail
 linux=$1 exe=$2
 export WINEDEBUG=-all
@@ -11,7 +14,12 @@ fail() { echo "FAILED: $*"; failed=1; }
 for args in "2020-06" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv" \
             "1900-02-10..1900-02-14 --lon -0.1276 --lat 51.5072 --json" \
             "2020-12-20..2020-12-22 --lat 70" "2000-06-21 --lon 10 --lat 66.56058 --csv" \
-            "--help"; do
+            "--help" "1970..2030 --tz Europe/London --csv" \
+            "1970..2030 --tz America/New_York --json" "2021 --tz Australia/Sydney" \
+            "2000..2030 --tz Europe/Oslo --lon 18.9553 --lat 69.6492" \
+            "2021 --tz Europe/London --svg" "2021 --tz Europe/Dublin --library-days --csv" \
+            "1990..2030 --tz Asia/Kolkata --csv" "2020 --tz US/Eastern" \
+            "2020 --tz Pacific/Kiritimati --csv"; do
   # shellcheck disable=SC2086
   want=$("$linux" $args)
   # shellcheck disable=SC2086
@@ -19,12 +27,27 @@ for args in "2020-06" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv" \
   [ "$want" = "$got" ] || fail "tavrel $args differs from the Linux tool"
 done
 
-for args in "2020-13-01" "--lat 91" "--bogus" "2020-06-01..2020-05-01"; do
+for args in "2020-13-01" "--lat 91" "--bogus" "2020-06-01..2020-05-01" "--tz Europe/Londn"; do
   # shellcheck disable=SC2086
-  wine "$exe" $args > /dev/null 2>&1
+  err=$(wine "$exe" $args 2>&1 > /dev/null | tr -d '\r')
   status=$?
+  # shellcheck disable=SC2086
+  want=$("$linux" $args 2>&1 > /dev/null)
   [ "$status" = 2 ] || fail "tavrel $args exits $status, not 2"
+  [ "$err" = "$want" ] || fail "tavrel $args says '$err', not '$want'"
 done
+
+# Without its database the tool says where it looked, in one line.
+moved=$(mktemp -d)
+cp "$exe" "$moved/"
+err=$(wine "$moved/$(basename "$exe")" --tz Europe/London 2>&1 > /dev/null | tr -d '\r')
+status=$?
+rm -rf "$moved"
+[ "$status" = 2 ] || fail "without tzdata\\ tavrel --tz exits $status, not 2"
+case "$err" in
+  "tavrel: cannot read the time zone database in "*tzdata) ;;
+  *) fail "without tzdata\\ tavrel --tz says: $err" ;;
+esac
 
 # A console, not a pipe: wine behind a pseudo-terminal, with the console set to code page 932.
 # Bytes written as UTF-8 would be read as Shift-JIS there and arrive garbled.
@@ -35,5 +58,5 @@ case "$console" in
   *) fail "the site line is not readable in a code page 932 console: $(echo "$console" | head -c 120 | od -c | head -3)" ;;
 esac
 
-[ "$failed" = 0 ] && echo "tavrel.exe: the Linux tool's output, exit 2 on bad input, readable in code page 932"
+[ "$failed" = 0 ] && echo "tavrel.exe: the Linux tool's output (time zones too), exit 2 on bad input, readable in code page 932"
 exit "$failed"

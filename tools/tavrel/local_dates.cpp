@@ -3,6 +3,7 @@
 #include "tavrel/calendar.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <tuple>
 
@@ -11,7 +12,10 @@ namespace {
 
 constexpr long SecondsPerDay = 86400;
 
-long floorDiv(long a, long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+// Seconds since the OLE epoch pass 2^31 in 1968: 64 bits, whatever the size of long.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
 
 // The shown event first (see LocalDate).
 void order(std::vector<Event>& events, long mainDay) {
@@ -28,10 +32,11 @@ void order(std::vector<Event>& events, long mainDay) {
 Event eventOf(long libraryDay, double raw, const Clock& clock) {
   const std::chrono::sys_seconds instant = instantOf(libraryDay, raw);
   Event e{libraryDay, raw, instant, clock.at(instant), 0, 0};
-  const long local =
-      static_cast<long>((instant - sysDaysOf(0)).count()) + e.offset.seconds;
-  e.date = floorDiv(local, SecondsPerDay);
-  e.secondOfDay = local - e.date * SecondsPerDay;
+  const std::int64_t local =
+      static_cast<std::int64_t>((instant - sysDaysOf(0)).count()) + e.offset.seconds;
+  const std::int64_t date = floorDiv(local, SecondsPerDay);
+  e.date = static_cast<long>(date);
+  e.secondOfDay = static_cast<long>(local - date * SecondsPerDay);
   return e;
 }
 
@@ -46,9 +51,9 @@ long LocalDates::libraryDayAtNoon(long date) const {
   const sys_seconds noonUtc = sys_seconds{sysDaysOf(date)} + hours{12};
   const sys_seconds noon = noonUtc - seconds{clock_.at(noonUtc).seconds};
   // seconds since the OLE epoch on the library's clock
-  const long onLibraryClock =
-      static_cast<long>((noon - sysDaysOf(0)).count()) + LibraryUtcOffsetMinutes * 60;
-  return floorDiv(onLibraryClock, SecondsPerDay);
+  const std::int64_t onLibraryClock =
+      static_cast<std::int64_t>((noon - sysDaysOf(0)).count()) + LibraryUtcOffsetMinutes * 60;
+  return static_cast<long>(floorDiv(onLibraryClock, SecondsPerDay));
 }
 
 bool LocalDates::next(LocalDate& out) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -227,9 +228,9 @@ void offsetChanges(TextWriter& out, const Scale& s, const Request& r) {
   const auto changes =
       r.clock.changes(sys_seconds{sysDaysOf(r.firstDay)}, sys_seconds{sysDaysOf(r.lastDay + 1)});
   for (const auto& change : changes) {
-    const long local = static_cast<long>((change.first - sys_seconds{sysDaysOf(0)}).count()) +
-                       change.second.seconds;
-    const long date = local / SecondsPerDay - (local % SecondsPerDay < 0);
+    const std::int64_t local = (change.first - sys_seconds{sysDaysOf(0)}).count() +
+                               change.second.seconds;
+    const long date = static_cast<long>(local / SecondsPerDay - (local % SecondsPerDay < 0));
     const double x = s.x(date) + s.dayWidth / 2;
     out.printf("<line class=\"offset-change\" data-date=\"%s\" data-offset=\"%d\" x1=\"%s\" "
                "y1=\"%s\" x2=\"%s\" y2=\"%s\" stroke=\"#7a7a7a\" stroke-dasharray=\"4 3\" "

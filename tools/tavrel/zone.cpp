@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 #ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
 
@@ -34,10 +38,23 @@ std::string dataDirectory() {
   return utf8;
 }
 
+// Loads the database once. The date library's text reader writes each line it does not know
+// to std::cerr (the newer files' indented "#STDOFF" comments); they are not the user's concern.
 const date::tzdb& database() {
-  static const bool installed = (date::set_install(dataDirectory()), true);
-  (void)installed;
-  return date::get_tzdb();
+  static const date::tzdb& db = [] {
+    date::set_install(dataDirectory());
+    std::stringstream discarded;
+    std::streambuf* const err = std::cerr.rdbuf(discarded.rdbuf());
+    try {
+      const date::tzdb& loaded = date::get_tzdb();
+      std::cerr.rdbuf(err);
+      return std::cref(loaded);
+    } catch (...) {
+      std::cerr.rdbuf(err);
+      throw;
+    }
+  }();
+  return db;
 }
 #else
 std::string dataDirectory() { return "/usr/share/zoneinfo"; }
@@ -153,11 +170,11 @@ bool Clock::ofZone(const std::string& name, Clock& out, std::string& error) {
   }
   if (zone == nullptr) {
     error = "unknown time zone '" + name + "'";
-    const std::vector<std::string> near = nearestNames(*db, name);
-    for (std::size_t i = 0; i < near.size(); ++i) {
-      error += (i == 0 ? " (nearest: " : ", ") + near[i];
+    const std::vector<std::string> nearest = nearestNames(*db, name);
+    for (std::size_t i = 0; i < nearest.size(); ++i) {
+      error += (i == 0 ? " (nearest: " : ", ") + nearest[i];
     }
-    error += near.empty() ? "; expected a name such as Europe/London" : ")";
+    error += nearest.empty() ? "; expected a name such as Europe/London" : ")";
     return false;
   }
   out = Clock();
@@ -205,22 +222,24 @@ std::vector<std::pair<std::chrono::sys_seconds, Offset>> Clock::changes(
 }
 
 bool principalPlace(const Clock& clock, Site& site, std::string& error) {
-  const std::string names[] = {clock.canonicalName(), clock.name()};
-  for (const char* table : {"zone1970.tab", "zone.tab"}) {
-    std::ifstream in(dataDirectory() + "/" + table);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream fields(line);
-      std::string codes, coordinates, zone;
-      std::getline(fields, codes, '\t');
-      std::getline(fields, coordinates, '\t');
-      std::getline(fields, zone, '\t');
-      if (zone != names[0] && zone != names[1]) continue;
-      if (!iso6709(coordinates, site.latitude, site.longitude)) break;
-      site.isDefault = false;
-      site.placeOfZone = clock.name();
-      return true;
+  // The name asked for first: a zone that the database's main data folds into another
+  // (Europe/Oslo into Europe/Berlin) keeps its own place in zone.tab.
+  for (const std::string& name : {clock.name(), clock.canonicalName()}) {
+    for (const char* table : {"zone1970.tab", "zone.tab"}) {
+      std::ifstream in(dataDirectory() + "/" + table);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string codes, coordinates, zone;
+        std::getline(fields, codes, '\t');
+        std::getline(fields, coordinates, '\t');
+        std::getline(fields, zone, '\t');
+        if (zone != name || !iso6709(coordinates, site.latitude, site.longitude)) continue;
+        site.isDefault = false;
+        site.placeOfZone = clock.name();
+        return true;
+      }
     }
   }
   error = "the time zone database gives no place for " + clock.name() +
