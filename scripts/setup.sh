@@ -3,7 +3,8 @@
 #   scripts/setup.sh          the library, the tool and the Linux tests
 #   scripts/setup.sh --all    also the Windows cross compilers, wine, clang for fuzzing, the
 #                             bindings' compilers and runtimes (Python, Free Pascal, Mono), the
-#                             packaging tools and the accuracy report's Python libraries
+#                             packaging tools, the accuracy report's Python libraries and the
+#                             calendar parser and program the iCalendar feed is checked with
 set -euo pipefail
 
 packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev libhowardhinnant-date-dev tzdata)
@@ -13,7 +14,8 @@ if [ "${1:-}" = "--all" ]; then
              python3-numpy python3-pandas python3-dask python3-distributed
              fp-compiler fp-units-rtl fp-utils fpc-source mono-mcs mono-runtime nuget
              pkg-config dpkg-dev file zip unzip
-             python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium)
+             python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium
+             python3-icalendar khal)
 fi
 
 missing=()

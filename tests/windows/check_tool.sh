@@ -27,6 +27,12 @@ for args in "2020-06" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv" \
   [ "$want" = "$got" ] || fail "tavrel $args differs from the Linux tool"
 done
 
+# The iCalendar feed: the same bytes, CR LF included.
+for args in "2021 --tz Europe/London --ics" "2021 --lon 18.9553 --lat 69.6492 --ics"; do
+  # shellcheck disable=SC2086
+  cmp -s <("$linux" $args) <(wine "$exe" $args) || fail "tavrel $args: not the Linux tool's bytes"
+done
+
 for args in "2020-13-01" "--lat 91" "--bogus" "2020-06-01..2020-05-01" "--tz Europe/Londn"; do
   # shellcheck disable=SC2086
   err=$(wine "$exe" $args 2>&1 > /dev/null | tr -d '\r')

@@ -216,6 +216,8 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
       out.format = Format::Json;
     } else if (arg == "--svg") {
       out.format = Format::Svg;
+    } else if (arg == "--ics") {
+      out.format = Format::Ics;
     } else if (arg == "--library-days") {
       libraryDays = true;
     } else if (arg == "--tz") {

@@ -7,7 +7,7 @@
 
 namespace tavrel_cli {
 
-enum class Format { Table, Csv, Json, Svg };
+enum class Format { Table, Csv, Json, Svg, Ics };
 
 struct Site {
   double longitude;  // degrees, east positive, [-180, 180]

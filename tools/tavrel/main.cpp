@@ -12,7 +12,7 @@ constexpr int ExitUsage = 2;
 
 const char* const Usage =
     "Usage: tavrel [DAYS] [--lon DEG] [--lat DEG] [--tz ZONE | --utc-offset +HH:MM]\n"
-    "              [--library-days] [--csv | --json | --svg]\n"
+    "              [--library-days] [--csv | --json | --svg | --ics]\n"
     "\n"
     "The Moon's age and the times of sunrise and sunset. The library gives them as clock times of\n"
     "UTC+9 for the day asked for (UTC+9), whatever the site.\n"
@@ -47,6 +47,9 @@ const char* const Usage =
     "--json    JSON, the same.\n"
     "--svg     an SVG chart of the days: daylight between sunrise and sunset, polar days and\n"
     "          nights shaded, new and full Moons marked.\n"
+    "--ics     an iCalendar file to import or subscribe to: each sunrise and sunset an event\n"
+    "          at its instant, new and full Moons and polar days and nights all-day events;\n"
+    "          in the zone of --tz, else in UTC. The same request gives the same file.\n"
     "--help    this text;  --version  the version.\n"
     "\n"
     "A day without sunrise and sunset shows \"polar day\" (the Sun stays up, day length 24:00)\n"

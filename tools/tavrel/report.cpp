@@ -1,6 +1,7 @@
 #include "tavrel/report.h"
 
 #include "tavrel/calendar.h"
+#include "tavrel/ics_writer.h"
 #include "tavrel/svg_chart.h"
 
 #include <algorithm>
@@ -239,6 +240,7 @@ bool printReport(TextWriter& out, const Request& request) {
       case Format::Csv: return printLocalCsv(out, request);
       case Format::Json: return printLocalJson(out, request);
       case Format::Svg: return printSvgChart(out, request);
+      case Format::Ics: return printIcs(out, request);
       case Format::Table: return printLocalTable(out, request);
     }
   }
@@ -246,6 +248,7 @@ bool printReport(TextWriter& out, const Request& request) {
     case Format::Csv: return printCsv(out, request);
     case Format::Json: return printJson(out, request);
     case Format::Svg: return printSvgChart(out, request);
+    case Format::Ics: return printIcs(out, request);
     case Format::Table: break;
   }
   return printTable(out, request);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #endif
@@ -48,6 +49,13 @@ TextWriter::TextWriter(std::FILE* file) : file_(file) {
 }
 
 TextWriter::~TextWriter() { flush(); }
+
+void TextWriter::exactLineEnds() {
+#ifdef _WIN32
+  flush();
+  if (!console_) _setmode(_fileno(file_), _O_BINARY);
+#endif
+}
 
 void TextWriter::printf(const char* format, ...) {
   char small[512];

@@ -18,6 +18,9 @@ class TextWriter {
 
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void write(const std::string& text);
+  // From here on the text's own line ends are written as they are: on Windows a file or pipe
+  // is no longer given CR LF for LF (a format that sets CR LF itself).
+  void exactLineEnds();
   // Writes what is buffered; false if any write failed.
   bool flush();
 

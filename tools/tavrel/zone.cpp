@@ -108,7 +108,7 @@ std::vector<std::string> nearestNames(const date::tzdb& db, const std::string& n
 }
 
 Offset offsetOf(const date::sys_info& info) {
-  return {static_cast<int>(info.offset.count()), info.abbrev};
+  return {static_cast<int>(info.offset.count()), info.abbrev, info.save.count() != 0};
 }
 
 // +513030-0000731 (ISO 6709, degrees and minutes, seconds optional) to degrees.
@@ -201,7 +201,7 @@ std::string Clock::canonicalName() const {
 }
 
 Offset Clock::at(std::chrono::sys_seconds instant) const {
-  if (zone_ == nullptr) return {fixedSeconds_, name_};
+  if (zone_ == nullptr) return {fixedSeconds_, name_, false};
   return offsetOf(zone_->get_info(instant));
 }
 

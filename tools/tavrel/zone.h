@@ -19,6 +19,7 @@ struct Site;
 struct Offset {
   int seconds;
   std::string abbreviation;
+  bool daylightSaving;  // summer time (or any saving) in force
 };
 
 class Clock {

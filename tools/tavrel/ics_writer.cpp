@@ -1,0 +1,273 @@
+#include "tavrel/ics_writer.h"
+
+#include "tavrel/calendar.h"
+#include "tavrel/report.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace tavrel_cli {
+namespace {
+
+// Writes content lines: CRLF ends, lines longer than 75 octets folded (CRLF and a space), never
+// inside a UTF-8 character.
+class ContentLines {
+ public:
+  explicit ContentLines(TextWriter& out) : out_(out) {}
+  void line(const std::string& text) {
+    std::string folded;
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t n = 1;  // octets of the character starting at i
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c >= 0xF0) n = 4;
+      else if (c >= 0xE0) n = 3;
+      else if (c >= 0xC0) n = 2;
+      if (width + n > MaxOctets) {
+        folded += "\r\n ";
+        width = 1;
+      }
+      folded.append(text, i, n);
+      width += n;
+      i += n;
+    }
+    out_.write(folded + "\r\n");
+  }
+
+ private:
+  static constexpr std::size_t MaxOctets = 75;
+  TextWriter& out_;
+};
+
+// A TEXT value: backslash, semicolon, comma and newline escaped.
+std::string text(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\' || c == ';' || c == ',') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// 20210328T064500 of seconds since the OLE epoch on some clock.
+std::string dateTime(std::int64_t seconds) {
+  const std::int64_t day = seconds / 86400 - (seconds % 86400 < 0);
+  const long second = static_cast<long>(seconds - day * 86400);
+  const CivilDate d = civilDateOf(static_cast<long>(day));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02ld%02ld%02ld", d.year, d.month, d.day,
+                second / 3600, second / 60 % 60, second % 60);
+  return buf;
+}
+
+std::string dateValue(long oleDay) {
+  const CivilDate d = civilDateOf(oleDay);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
+  return buf;
+}
+
+std::int64_t oleSeconds(std::chrono::sys_seconds t) {
+  return (t - std::chrono::sys_seconds{sysDaysOf(0)}).count();
+}
+
+// +0100, or +091859 with seconds
+std::string utcOffset(int seconds) {
+  const int a = std::abs(seconds);
+  char buf[16];
+  if (a % 60 == 0) {
+    std::snprintf(buf, sizeof buf, "%c%02d%02d", seconds < 0 ? '-' : '+', a / 3600, a / 60 % 60);
+  } else {
+    std::snprintf(buf, sizeof buf, "%c%02d%02d%02d", seconds < 0 ? '-' : '+', a / 3600,
+                  a / 60 % 60, a % 60);
+  }
+  return buf;
+}
+
+std::string dtstamp() {
+  std::int64_t epoch = 0;
+  if (const char* s = std::getenv("SOURCE_DATE_EPOCH")) epoch = std::strtoll(s, nullptr, 10);
+  constexpr std::int64_t UnixEpochOle = 25569LL * 86400;
+  return dateTime(epoch + UnixEpochOle) + "Z";
+}
+
+// The zone with each of its offsets over the days: one observance from the first day, then one
+// at each change.
+void timeZone(ContentLines& ics, const Request& r) {
+  using namespace std::chrono;
+  const sys_seconds from{sysDaysOf(r.firstDay - 1)}, to{sysDaysOf(r.lastDay + 2)};
+  const auto observance = [&](sys_seconds onset, const Offset& before, const Offset& after) {
+    const char* kind = after.daylightSaving ? "DAYLIGHT" : "STANDARD";
+    ics.line(std::string("BEGIN:") + kind);
+    ics.line("DTSTART:" + dateTime(oleSeconds(onset) + before.seconds));
+    ics.line("TZOFFSETFROM:" + utcOffset(before.seconds));
+    ics.line("TZOFFSETTO:" + utcOffset(after.seconds));
+    ics.line("TZNAME:" + text(after.abbreviation));
+    ics.line(std::string("END:") + kind);
+  };
+  ics.line("BEGIN:VTIMEZONE");
+  ics.line("TZID:" + r.clock.name());
+  Offset current = r.clock.at(from);
+  observance(from, current, current);
+  for (const auto& change : r.clock.changes(from, to)) {
+    observance(change.first, current, change.second);
+    current = change.second;
+  }
+  ics.line("END:VTIMEZONE");
+}
+
+struct Writer {
+  ContentLines& ics;
+  const Request& r;
+  std::string stamp;
+  std::string site;  // for the UIDs: latitude, longitude and clock
+
+  std::string start(const Event& e) const {
+    if (r.clock.isZone()) {
+      return "DTSTART;TZID=" + r.clock.name() + ":" + dateTime(oleSeconds(e.instant) +
+                                                               e.offset.seconds);
+    }
+    return "DTSTART:" + dateTime(oleSeconds(e.instant)) + "Z";
+  }
+
+  void event(const LocalDate& d, bool sunrise, const std::string& dayLength) const {
+    const std::vector<Event>& events = sunrise ? d.sunrises : d.sunsets;
+    const Event& e = events.front();
+    const char* name = sunrise ? "Sunrise" : "Sunset";
+    std::string summary = std::string(name) + " " + clockText(e.secondOfDay);
+    if (!r.clock.isZone()) summary += " (" + r.clock.name() + ")";
+    std::string about = std::string(name) + " at " + siteText(r.site) + " on " +
+                        dateText(d.date) + ", " + isoText(e) + ". The library's value: " +
+                        rawNumber(e.raw) + " for its day " + dateText(e.libraryDay) +
+                        " (UTC+9 clock time).";
+    if (events.size() > 1) {
+      about += " It also gives this event as " + rawNumber(events[1].raw) + " for its day " +
+               dateText(events[1].libraryDay) + " (" + isoText(events[1]) + ").";
+    }
+    if (!dayLength.empty()) about += " Day length " + dayLength + ".";
+    ics.line("BEGIN:VEVENT");
+    ics.line("UID:" + dateValue(d.date) + "-" + (sunrise ? "sunrise" : "sunset") + "-" + site +
+             "@tavrel32");
+    ics.line("DTSTAMP:" + stamp);
+    ics.line(start(e));
+    ics.line("SUMMARY:" + text(summary));
+    ics.line("DESCRIPTION:" + text(about));
+    ics.line("TRANSP:TRANSPARENT");
+    ics.line(std::string("CATEGORIES:") + name);
+    ics.line("END:VEVENT");
+  }
+
+  // An all-day event from `first` to `last`, inclusive.
+  void allDay(const char* kind, const std::string& summary, long first, long last,
+              const std::string& about) const {
+    ics.line("BEGIN:VEVENT");
+    ics.line("UID:" + dateValue(first) + "-" + kind + "-" + site + "@tavrel32");
+    ics.line("DTSTAMP:" + stamp);
+    ics.line("DTSTART;VALUE=DATE:" + dateValue(first));
+    ics.line("DTEND;VALUE=DATE:" + dateValue(last + 1));
+    ics.line("SUMMARY:" + text(summary));
+    ics.line("DESCRIPTION:" + text(about));
+    ics.line("TRANSP:TRANSPARENT");
+    ics.line("END:VEVENT");
+  }
+};
+
+// Each date of the request with its events: the clock's dates, or the library's days.
+template <typename Visit>
+void forEachDate(const Request& r, Visit visit) {
+  if (r.localDates) {
+    LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock);
+    for (LocalDate d; dates.next(d);) visit(d);
+    return;
+  }
+  DayRows rows(r.firstDay, r.lastDay, r.site);
+  for (DayRow row; rows.next(row);) {
+    LocalDate d{row.oleDay, row, {}, {}, false, {}};
+    if (row.haveSunrise) d.sunrises.push_back(eventOf(row.oleDay, row.sunrise, r.clock));
+    if (row.haveSunset) d.sunsets.push_back(eventOf(row.oleDay, row.sunset, r.clock));
+    if (row.result == 1) {
+      d.hasNextSunset = true;
+      d.nextSunset = d.sunsets.front();
+    }
+    visit(d);
+  }
+}
+
+}  // namespace
+
+bool printIcs(TextWriter& out, const Request& r) {
+  out.exactLineEnds();  // CR LF as RFC 5545 has them, on every system
+  ContentLines ics(out);
+  const std::string clock = r.localDates ? r.clock.name() : r.clock.name() + "-library-days";
+  Writer w{ics, r, dtstamp(),
+           rawNumber(r.site.latitude) + "_" + rawNumber(r.site.longitude) + "-" + clock};
+  ics.line("BEGIN:VCALENDAR");
+  ics.line("VERSION:2.0");
+  ics.line("PRODID:-//Tavrel32//tavrel " TAVREL_VERSION "//EN");
+  ics.line("CALSCALE:GREGORIAN");
+  ics.line("METHOD:PUBLISH");
+  ics.line("X-WR-CALNAME:" + text("Sunrise and sunset, " + siteText(r.site)));
+  if (r.clock.isZone()) {
+    ics.line("X-WR-TIMEZONE:" + r.clock.name());
+    timeZone(ics, r);
+  }
+  bool havePrevious = false;
+  LocalDate previous{};
+  long polarFrom = 0;
+  Polar polar = Polar::None;
+  const auto endPolar = [&](long lastDay) {
+    if (polar == Polar::None) return;
+    const bool up = polar == Polar::Day;
+    w.allDay(up ? "polar-day" : "polar-night", up ? "Polar day" : "Polar night", polarFrom,
+             lastDay,
+             up ? "The Sun stays above the horizon: no sunrise or sunset."
+                : "The Sun stays below the horizon: no sunrise or sunset.");
+    polar = Polar::None;
+  };
+  forEachDate(r, [&](const LocalDate& d) {
+    std::string length;
+    if (d.hasNextSunset) {
+      length = clockText((d.nextSunset.instant - d.sunrises.front().instant).count());
+    }
+    if (!d.sunrises.empty()) w.event(d, true, length);
+    if (!d.sunsets.empty()) w.event(d, false, "");
+    // Polar days and nights: the dates without events whose library day says which.
+    const Polar p = d.sunrises.empty() && d.sunsets.empty() && d.main.result != 1 &&
+                            !d.main.haveSunrise
+                        ? d.main.polar
+                        : Polar::None;
+    if (p != polar) {
+      endPolar(d.date - 1);
+      polar = p;
+      polarFrom = d.date;
+    }
+    // New Moon where the age starts a new month, full Moon where it first passes half of the
+    // library's 29.4-day month.
+    if (havePrevious && previous.main.haveMoonAge && d.main.haveMoonAge) {
+      const double a = previous.main.moonAge, b = d.main.moonAge;
+      const bool isNew = b < a, isFull = a < 14.7 && b >= 14.7;
+      if (isNew || isFull) {
+        w.allDay(isNew ? "new-moon" : "full-moon", isNew ? "New Moon" : "Full Moon", d.date,
+                 d.date,
+                 "From the library's moon age: " + moonText(a) + " on " +
+                     dateText(previous.date) + ", " + moonText(b) + " on " + dateText(d.date) +
+                     ".");
+      }
+    }
+    previous = d;
+    havePrevious = true;
+  });
+  endPolar(r.lastDay);
+  ics.line("END:VCALENDAR");
+  return out.flush();
+}
+
+}  // namespace tavrel_cli
