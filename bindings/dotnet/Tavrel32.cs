@@ -2,10 +2,12 @@
 // sunrise and sunset for one day at one site, as clock times of UTC+9 whatever the site.
 //
 // Copy this file into your project. SYUTUBOTU and tavrel32_days are the library's own functions;
-// Day and Days wrap them in DateTime and DateTimeOffset values. The native library is "Tavrel32": Tavrel32.dll on
+// Day and Days wrap them in DateTime and DateTimeOffset values; LocalDay and LocalDays give the
+// dates and clock of a TimeZoneInfo. The native library is "Tavrel32": Tavrel32.dll on
 // Windows (the x86 build for a 32-bit process, the x64 build for a 64-bit one), libTavrel32.so
 // under Mono or .NET on Linux.
 using System;
+using System.Collections.Generic;
 using System.Runtime.InteropServices;
 
 namespace Tavrel32Interop
@@ -14,15 +16,15 @@ namespace Tavrel32Interop
     public readonly struct TavrelDay
     {
         public TavrelDay(DateTime date, bool ok, double? moonAge, DateTimeOffset? sunrise,
-                         DateTimeOffset? sunset, double rawSunrise, double rawSunset)
+                         DateTimeOffset? sunset, double sunriseRaw, double sunsetRaw)
         {
             Date = date;
             Ok = ok;
             MoonAge = moonAge;
             Sunrise = sunrise;
             Sunset = sunset;
-            RawSunrise = rawSunrise;
-            RawSunset = rawSunset;
+            SunriseRaw = sunriseRaw;
+            SunsetRaw = sunsetRaw;
         }
 
         /// <summary>The day asked for (its calendar day in UTC+9).</summary>
@@ -36,8 +38,58 @@ namespace Tavrel32Interop
         public DateTimeOffset? Sunrise { get; }
         public DateTimeOffset? Sunset { get; }
         /// <summary>The encoded clock times as the function stored them (NaN where it did not).</summary>
-        public double RawSunrise { get; }
-        public double RawSunset { get; }
+        public double SunriseRaw { get; }
+        public double SunsetRaw { get; }
+    }
+
+    /// <summary>A sunrise or sunset on the clock of a time zone, with what the library gave for
+    /// it.</summary>
+    public readonly struct LocalEvent
+    {
+        public LocalEvent(DateTimeOffset time, double raw, DateTime libraryDay)
+        {
+            Time = time;
+            Raw = raw;
+            LibraryDay = libraryDay;
+        }
+
+        /// <summary>At the zone's offset in force at that instant.</summary>
+        public DateTimeOffset Time { get; }
+        /// <summary>The library's value (hours + minutes/100 of UTC+9) for LibraryDay.</summary>
+        public double Raw { get; }
+        /// <summary>The library's day (UTC+9) that gave it.</summary>
+        public DateTime LibraryDay { get; }
+    }
+
+    /// <summary>One date of a time zone: the sunrise and sunset the library's days give on it
+    /// (null where none does). Where two of its days give the same event on the date, the one the
+    /// library gives within its own day (raw 0 to 24) is Sunrise or Sunset, the other
+    /// OtherSunrise or OtherSunset. LibraryDay holds the date's noon; MoonAge and Result are
+    /// that day's.</summary>
+    public readonly struct TavrelLocalDay
+    {
+        public TavrelLocalDay(DateTime date, DateTime libraryDay, double? moonAge, int result,
+                              LocalEvent? sunrise, LocalEvent? sunset, LocalEvent? otherSunrise,
+                              LocalEvent? otherSunset)
+        {
+            Date = date;
+            LibraryDay = libraryDay;
+            MoonAge = moonAge;
+            Result = result;
+            Sunrise = sunrise;
+            Sunset = sunset;
+            OtherSunrise = otherSunrise;
+            OtherSunset = otherSunset;
+        }
+
+        public DateTime Date { get; }
+        public DateTime LibraryDay { get; }
+        public double? MoonAge { get; }
+        public int Result { get; }
+        public LocalEvent? Sunrise { get; }
+        public LocalEvent? Sunset { get; }
+        public LocalEvent? OtherSunrise { get; }
+        public LocalEvent? OtherSunset { get; }
     }
 
     public static class Tavrel32
@@ -118,6 +170,100 @@ namespace Tavrel32Interop
                 result[i] = DayOf(first.Date.AddDays(i), results[i] == 1, ages[i], rises[i], sets[i]);
             }
             return result;
+        }
+
+        // The library's days on either side of a local date that can give it an event: offsets
+        // run from -12:00 to +14:00 and raw times from below 0 to above 24.
+        const int DaysAround = 3;
+
+        /// <summary>LocalDays for one date.</summary>
+        public static TavrelLocalDay LocalDay(DateTime date, double longitude, double latitude,
+                                              TimeZoneInfo zone) =>
+            LocalDays(date, date, longitude, latitude, zone)[0];
+
+        /// <summary>
+        /// Every date from first to last of the zone (TimeZoneInfo.FindSystemTimeZoneById
+        /// ("Europe/London") under Mono or .NET on Linux), each with the sunrise and sunset whose
+        /// instants fall on it, taken from the library's days around it: exactly the library's
+        /// values, converted with the zone's rules at each instant, never recomputed. The same
+        /// rule as tavrel --tz.
+        /// </summary>
+        public static TavrelLocalDay[] LocalDays(DateTime first, DateTime last, double longitude,
+                                                 double latitude, TimeZoneInfo zone)
+        {
+            int count = Math.Max(0, (int)(last.Date - first.Date).TotalDays + 1);
+            var result = new TavrelLocalDay[count];
+            if (count == 0) return result;
+            DateTime from = first.Date.AddDays(-DaysAround);
+            TavrelDay[] days = Days(from, last.Date.AddDays(DaysAround), longitude, latitude);
+            var events = new Dictionary<(DateTime date, bool sunrise), List<LocalEvent>>();
+            foreach (TavrelDay d in days)
+            {
+                // A sunrise on a day whose sunset search failed is still given: the library
+                // encoded it before the sunset search began (a failed search leaves unencoded
+                // hours instead).
+                if (d.Ok || IsClockTime(d.SunriseRaw)) Add(events, d.Date, d.SunriseRaw, true, zone);
+                if (d.Ok) Add(events, d.Date, d.SunsetRaw, false, zone);
+            }
+            for (int i = 0; i < count; i++)
+            {
+                DateTime date = first.Date.AddDays(i);
+                DateTime main = NoonDay(date, zone);
+                TavrelDay m = days[(int)(main - from).TotalDays];
+                LocalEvent[] rises = OnDate(events, date, true, main);
+                LocalEvent[] sets = OnDate(events, date, false, main);
+                result[i] = new TavrelLocalDay(
+                    date, main, m.MoonAge, m.Ok ? 1 : 0,
+                    rises.Length > 0 ? rises[0] : (LocalEvent?)null,
+                    sets.Length > 0 ? sets[0] : (LocalEvent?)null,
+                    rises.Length > 1 ? rises[1] : (LocalEvent?)null,
+                    sets.Length > 1 ? sets[1] : (LocalEvent?)null);
+            }
+            return result;
+        }
+
+        static bool IsClockTime(double v)
+        {
+            if (double.IsNaN(v)) return false;
+            double hours = Math.Truncate(v);
+            double minutes = Math.Round((v - hours) * 100);
+            return Math.Abs(minutes) < 60 && Math.Abs(v - (hours + minutes / 100)) < 1e-12;
+        }
+
+        static void Add(Dictionary<(DateTime, bool), List<LocalEvent>> events, DateTime day,
+                        double raw, bool sunrise, TimeZoneInfo zone)
+        {
+            DateTimeOffset time = TimeZoneInfo.ConvertTime(ClockTimeToDateTimeOffset(day, raw), zone);
+            if (!events.TryGetValue((time.Date, sunrise), out List<LocalEvent> list))
+            {
+                events[(time.Date, sunrise)] = list = new List<LocalEvent>();
+            }
+            list.Add(new LocalEvent(time, raw, day));
+        }
+
+        // The library's day holding the date's noon: 12:00 less the offset at 12:00 UTC.
+        static DateTime NoonDay(DateTime date, TimeZoneInfo zone)
+        {
+            var utcNoon = new DateTimeOffset(date.Year, date.Month, date.Day, 12, 0, 0, TimeSpan.Zero);
+            return (utcNoon - zone.GetUtcOffset(utcNoon)).ToOffset(Utc9).Date;
+        }
+
+        // The date's events of one kind, the one to show first: within its own day (raw 0 to 24),
+        // then from the library day nearer the date's noon, then the earlier library day.
+        static LocalEvent[] OnDate(Dictionary<(DateTime, bool), List<LocalEvent>> events,
+                                   DateTime date, bool sunrise, DateTime main)
+        {
+            if (!events.TryGetValue((date, sunrise), out List<LocalEvent> on)) return new LocalEvent[0];
+            var found = new List<LocalEvent>(on);
+            found.Sort((a, b) =>
+            {
+                int c = (a.Raw >= 0 && a.Raw < 24 ? 0 : 1).CompareTo(b.Raw >= 0 && b.Raw < 24 ? 0 : 1);
+                if (c == 0) c = Math.Abs((a.LibraryDay - main).TotalDays).CompareTo(
+                                    Math.Abs((b.LibraryDay - main).TotalDays));
+                if (c == 0) c = a.LibraryDay.CompareTo(b.LibraryDay);
+                return c;
+            });
+            return found.ToArray();
         }
 
         static TavrelDay DayOf(DateTime day, bool ok, double age, double rise, double set) =>

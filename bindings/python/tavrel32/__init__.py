@@ -2,12 +2,18 @@
 
 Times are clock times of the fixed zone UTC+9 whatever the site. ``SYUTUBOTU`` is the library's own
 function through ctypes; :func:`day` and :func:`days` give the same results as dates and times,
-and :func:`compute` as NumPy arrays for many days and sites at once.
+:func:`local_day` and :func:`local_days` on the dates and clock of any time zone, and
+:func:`compute` as NumPy arrays for many days and sites at once.
 
     >>> import datetime, tavrel32
     >>> d = tavrel32.day(datetime.date(2020, 6, 21), 139.6917, 35.6895)
     >>> d.moon_age, d.sunrise.strftime("%H:%M"), d.sunset.strftime("%H:%M")
     (0.3, '04:26', '19:00')
+    >>> from zoneinfo import ZoneInfo
+    >>> ny = tavrel32.local_day(datetime.date(2020, 6, 21), -74.006, 40.7128,
+    ...                         ZoneInfo("America/New_York"))
+    >>> ny.sunset.time.isoformat(), ny.sunset.raw, ny.sunset.library_day.isoformat()
+    ('2020-06-21T20:31:00-04:00', 9.31, '2020-06-22')
 
 The library is found through the environment variable ``TAVREL32_LIBRARY`` (a path to the file),
 then inside this package, where the wheels put it (``x86/`` or ``x64/Tavrel32.dll`` for the
@@ -27,12 +33,35 @@ import sys
 from dataclasses import dataclass
 from typing import Iterator, Optional, Tuple
 
-__all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "compute", "frame",
-           "clock_time_to_datetime", "ole_date"]
+from . import _local
+from ._local import LocalDay, LocalEvent
+
+__all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "LocalDay", "LocalEvent", "local_day",
+           "local_days", "compute", "frame", "clock_time_to_datetime", "ole_date",
+           "DEFAULT_LONGITUDE", "DEFAULT_LATITUDE"]
 __version__ = "1.1.0"
 
 #: The library's time zone: UTC+9, whatever the site.
 UTC9 = _dt.timezone(_dt.timedelta(hours=9), "UTC+9")
+
+#: The library's default site, 139°33'25.8"E 35°59'50.9"N, in degrees.
+DEFAULT_LONGITUDE = 139.55716666666666667
+DEFAULT_LATITUDE = 35.997472222222222222
+
+# The library reads a coordinate of exactly 0 as "use the default site". A 0 asked for is the
+# Greenwich meridian or the equator: it is passed as the nearest value the library takes as a
+# real coordinate (for the latitude, the smallest whose radians are not 0), far below a minute
+# of difference in any time.
+_SMALLEST_LONGITUDE = 5e-324
+_SMALLEST_LATITUDE = 1.43e-322
+
+
+def _site(longitude: Optional[float], latitude: Optional[float]) -> Tuple[float, float, float, float]:
+    """(longitude, latitude) as asked for, with None as the default site's, and as passed."""
+    lon = DEFAULT_LONGITUDE if longitude is None else float(longitude)
+    lat = DEFAULT_LATITUDE if latitude is None else float(latitude)
+    return (lon, lat, _SMALLEST_LONGITUDE if lon == 0 else lon,
+            _SMALLEST_LATITUDE if lat == 0 else lat)
 
 _OLE_EPOCH_ORDINAL = _dt.date(1899, 12, 30).toordinal()
 
@@ -115,9 +144,10 @@ def clock_time_to_datetime(date: _dt.date, clock_time: float) -> _dt.datetime:
 class Day:
     """One day at one site.
 
-    ``ok`` is the function's result; on a polar day or night it is False, ``moon_age`` is still
-    set and ``sunrise`` and ``sunset`` are None. ``raw`` is the result and the three outputs
-    exactly as the function returned them (NaN where it stored nothing).
+    ``ok`` is the function's result (``result``, 1); on a polar day or night it is False,
+    ``moon_age`` is still set and ``sunrise`` and ``sunset`` are None. ``sunrise_raw`` and
+    ``sunset_raw`` are the doubles the function stored, bit for bit (NaN where it stored nothing;
+    on a failed day also what a failed search left).
     """
 
     date: _dt.date
@@ -127,39 +157,70 @@ class Day:
     moon_age: Optional[float]
     sunrise: Optional[_dt.datetime]
     sunset: Optional[_dt.datetime]
-    raw: Tuple[int, float, float, float]
+    result: int
+    sunrise_raw: float
+    sunset_raw: float
+
+    @property
+    def raw(self) -> Tuple[int, float, float, float]:
+        """The result and the three outputs as the function returned them."""
+        age = math.nan if self.moon_age is None else self.moon_age
+        return (self.result, age, self.sunrise_raw, self.sunset_raw)
 
 
-def day(date: _dt.date, longitude: float = 0.0, latitude: float = 0.0) -> Day:
+def day(date: _dt.date, longitude: Optional[float] = None,
+        latitude: Optional[float] = None) -> Day:
     """The Moon's age, sunrise and sunset on ``date`` (UTC+9) at the site, in degrees east and
-    north. A coordinate of 0 or out of range takes the library's default site for that one."""
+    north. A coordinate left out (None) is the library's default site's; 0 is the Greenwich
+    meridian or the equator; one out of range takes the default site's value, as the library
+    does."""
     if not isinstance(date, _dt.date):
         raise TypeError(f"date must be a datetime.date, not {type(date).__name__}")
     if isinstance(date, _dt.datetime):
         date = date.date()
+    lon, lat, passed_lon, passed_lat = _site(longitude, latitude)
     age, rise, sset = (ctypes.c_double(math.nan) for _ in range(3))
-    result = SYUTUBOTU(ole_date(date), float(longitude), float(latitude),
+    result = SYUTUBOTU(ole_date(date), passed_lon, passed_lat,
                        ctypes.byref(age), ctypes.byref(rise), ctypes.byref(sset))
     ok = result == 1
     return Day(
         date=date,
-        longitude=float(longitude),
-        latitude=float(latitude),
+        longitude=lon,
+        latitude=lat,
         ok=ok,
         moon_age=None if math.isnan(age.value) else age.value,
         sunrise=clock_time_to_datetime(date, rise.value) if ok else None,
         sunset=clock_time_to_datetime(date, sset.value) if ok else None,
-        raw=(result, age.value, rise.value, sset.value),
+        result=result,
+        sunrise_raw=rise.value,
+        sunset_raw=sset.value,
     )
 
 
-def days(first: _dt.date, last: _dt.date, longitude: float = 0.0,
-         latitude: float = 0.0) -> Iterator[Day]:
+def days(first: _dt.date, last: _dt.date, longitude: Optional[float] = None,
+         latitude: Optional[float] = None) -> Iterator[Day]:
     """Every day from ``first`` to ``last``, both included."""
     if last < first:
         raise ValueError("last is before first")
     for n in range((last - first).days + 1):
         yield day(first + _dt.timedelta(days=n), longitude, latitude)
+
+
+def local_days(first: _dt.date, last: _dt.date, longitude: Optional[float], latitude: Optional[float],
+               tz: _dt.tzinfo) -> Iterator[LocalDay]:
+    """Every date from ``first`` to ``last`` of the zone ``tz`` (a ``zoneinfo.ZoneInfo`` or any
+    tzinfo), each with the sunrise and sunset the library's days give on it, as aware datetimes
+    in ``tz`` with their raw values and source days: the rule of ``tavrel --tz``. A date may
+    have no sunrise or sunset (None) where the library's days around it give those of the dates
+    before and after."""
+    return _local.local_days(first, last, longitude, latitude, tz,
+                             lambda a, b: days(a, b, longitude, latitude))
+
+
+def local_day(date: _dt.date, longitude: Optional[float], latitude: Optional[float],
+              tz: _dt.tzinfo) -> LocalDay:
+    """:func:`local_days` for one date."""
+    return next(iter(local_days(date, date, longitude, latitude, tz)))
 
 
 def compute(dates, longitude, latitude, **options):

@@ -10,7 +10,7 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from . import SYUTUBOTU, _days, ole_date
+from . import SYUTUBOTU, _SMALLEST_LATITUDE, _SMALLEST_LONGITUDE, _days, ole_date
 
 # OLE day of 1970-01-01, the epoch of datetime64.
 _OLE_OF_UNIX_EPOCH = 25569
@@ -107,8 +107,9 @@ def _call_batches(dates, lons, lats, ages, rises, sets, results) -> None:
 def compute(dates, longitude, latitude, *, use_array_function: bool = True) -> Arrays:
     """The library's outputs for every element of ``dates``, ``longitude`` and ``latitude``
     broadcast together (NumPy rules): dates as ``datetime64``, ``datetime.date`` objects or OLE
-    day numbers; degrees as for :func:`tavrel32.day` (0 or out of range takes the default site's
-    coordinate). NaN, NaT and out-of-range values give ``ok`` False, not an exception.
+    day numbers; degrees as for :func:`tavrel32.day` (0 is the Greenwich meridian or the
+    equator; out of range takes the default site's coordinate). NaN, NaT and out-of-range dates
+    give ``ok`` False, not an exception.
 
     Each element is bit for bit what one ``SYUTUBOTU`` call gives. The library's array function
     ``tavrel32_days`` does the work where the library has it (``use_array_function=False`` calls
@@ -117,6 +118,9 @@ def compute(dates, longitude, latitude, *, use_array_function: bool = True) -> A
     ole = _ole_dates(dates)
     lon = np.asarray(longitude, dtype=np.float64)
     lat = np.asarray(latitude, dtype=np.float64)
+    # 0 is passed as the nearest coordinate the library does not read as "the default site"
+    lon = np.where(lon == 0, _SMALLEST_LONGITUDE, lon)
+    lat = np.where(lat == 0, _SMALLEST_LATITUDE, lat)
     try:
         shape = np.broadcast_shapes(ole.shape, lon.shape, lat.shape)
     except ValueError:

@@ -36,8 +36,11 @@ def golden_inputs():
 @pytest.mark.parametrize("use_array_function", [True, False])
 def test_every_golden_input_is_one_direct_call_bit_for_bit(use_array_function):
     inputs = golden_inputs()
-    a = tavrel32.compute(inputs[:, 0], inputs[:, 1], inputs[:, 2],
-                         use_array_function=use_array_function)
+    # The library's 0, "the default site", is the default site's own value to compute() (its 0
+    # is Greenwich or the equator).
+    lons = np.where(inputs[:, 1] == 0, tavrel32.DEFAULT_LONGITUDE, inputs[:, 1])
+    lats = np.where(inputs[:, 2] == 0, tavrel32.DEFAULT_LATITUDE, inputs[:, 2])
+    a = tavrel32.compute(inputs[:, 0], lons, lats, use_array_function=use_array_function)
     assert a.ok.shape == (len(inputs),)
     for i, (date, lon, lat) in enumerate(inputs):
         r, age, rise, sset = direct(date, lon, lat)

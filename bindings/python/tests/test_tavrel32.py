@@ -23,7 +23,7 @@ def at(y, mo, d, h, mi):
      at(2020, 6, 21, 4, 26), at(2020, 6, 21, 19, 0)),
     ("Tokyo2020Dec21", dt.date(2020, 12, 21), 139.6917, 35.6895, 6.1,
      at(2020, 12, 21, 6, 47), at(2020, 12, 21, 16, 32)),
-    ("DefaultSite2000Jan01", dt.date(2000, 1, 1), 0, 0, 24.0,
+    ("DefaultSite2000Jan01", dt.date(2000, 1, 1), None, None, 24.0,
      at(2000, 1, 1, 6, 52), at(2000, 1, 1, 16, 38)),
     # 26.04 is 02:04 on the next day, UTC+9.
     ("London1900Feb12", dt.date(1900, 2, 12), -0.1276, 51.5072, 12.3,
@@ -105,7 +105,9 @@ def test_raw_values_are_the_golden_bits_through_both_the_raw_call_and_day():
             if want is not None:
                 assert bits(got) == want, (name, date, lon, lat)
         if math.isfinite(date) and date == math.floor(date) and -693593 <= date <= 2958465:
-            d = tavrel32.day(dt.date.fromordinal(int(date) + 693594), lon, lat)
+            # the library's 0, "the default site", is None to day() (its 0 is Greenwich)
+            d = tavrel32.day(dt.date.fromordinal(int(date) + 693594), None if lon == 0 else lon,
+                             None if lat == 0 else lat)
             assert d.raw[0] == r
             for k in range(3):
                 if direct[k] != kept:
