@@ -68,7 +68,7 @@ version=${top#Tavrel32-}
 version=${version%-windows}
 wheel_files() { unzip -Z1 "$1" | LC_ALL=C sort | tr '\n' ' '; }
 info="tavrel32-$version.dist-info"
-common="$info/METADATA $info/RECORD $info/WHEEL tavrel32/__init__.py tavrel32/_arrays.py tavrel32/py.typed"
+common="$info/METADATA $info/RECORD $info/WHEEL tavrel32/__init__.py tavrel32/_arrays.py tavrel32/_local.py tavrel32/py.typed"
 for w in "manylinux_2_17_x86_64.manylinux2014_x86_64 libTavrel32.so.1" \
          "win32 x86/Tavrel32.dll" "win_amd64 x64/Tavrel32.dll"; do
   set -- $w
