@@ -191,15 +191,18 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     if (isOption && arg.find('=') != std::string::npos) {
       value = arg.substr(arg.find('=') + 1);
       arg = arg.substr(0, arg.find('='));
-      if (arg != "--lon" && arg != "--lat" && arg != "--utc-offset" && arg != "--tz") {
+      if (arg != "--lon" && arg != "--lat" && arg != "--utc-offset" && arg != "--tz" &&
+          arg != "--twilight") {
         error = "option '" + arg + "' takes no value";
         return false;
       }
-    } else if (arg == "--lon" || arg == "--lat" || arg == "--utc-offset" || arg == "--tz") {
+    } else if (arg == "--lon" || arg == "--lat" || arg == "--utc-offset" || arg == "--tz" ||
+               arg == "--twilight") {
       if (i + 1 >= argc) {
         error = "option '" + arg + "' needs a value" +
                 (arg == "--utc-offset" ? std::string(" such as +09:00")
                  : arg == "--tz"       ? " such as Europe/London"
+                 : arg == "--twilight" ? ": civil, nautical or astronomical"
                                        : " in degrees");
         return false;
       }
@@ -218,6 +221,22 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
       out.format = Format::Svg;
     } else if (arg == "--ics") {
       out.format = Format::Ics;
+    } else if (arg == "--twilight") {
+      if (value == "civil") {
+        out.twilightKind = Twilight::Civil;
+      } else if (value == "nautical") {
+        out.twilightKind = Twilight::Nautical;
+      } else if (value == "astronomical") {
+        out.twilightKind = Twilight::Astronomical;
+      } else {
+        error = "bad twilight '" + value + "': expected civil, nautical or astronomical";
+        return false;
+      }
+      out.twilight = true;
+    } else if (arg == "--moon") {
+      out.moon = true;
+    } else if (arg == "--phases") {
+      out.phases = true;
     } else if (arg == "--library-days") {
       libraryDays = true;
     } else if (arg == "--tz") {
@@ -289,8 +308,14 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     return false;
   }
   if (!zone.empty() && !Clock::ofZone(zone, out.clock, error)) return false;
-  // Rows are the clock's own dates once a clock is asked for, unless the library's are.
-  out.localDates = (haveOffset || !zone.empty()) && !libraryDays;
+  const bool almanac = out.twilight || out.moon || out.phases;
+  if (almanac && libraryDays) {
+    error = "--twilight, --moon and --phases are given for dates of a clock, not with --library-days";
+    return false;
+  }
+  // Rows are the clock's own dates once a clock (or the almanac) is asked for, unless the
+  // library's are; the almanac without a clock is on UTC+9 dates.
+  out.localDates = (haveOffset || !zone.empty() || almanac) && !libraryDays;
   if (out.localDates && !haveDays) out.firstDay = out.lastDay = todayOn(out.clock);
   if (!zone.empty() && !haveLon) return principalPlace(out.clock, out.site, error);
   // A coordinate not given is the default site's.

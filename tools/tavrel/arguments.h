@@ -1,6 +1,7 @@
 // The command line of `tavrel`: which days, which site, which output format.
 #pragma once
 
+#include "tavrel/sun_times.h"
 #include "tavrel/zone.h"
 
 #include <string>
@@ -25,6 +26,11 @@ struct Request {
   bool localDates;  // rows are dates of that clock, not the library's days
   bool help;
   bool version;
+  // The almanac beyond the library's function, on local dates.
+  bool twilight = false;
+  Twilight twilightKind = Twilight::Civil;
+  bool moon = false;
+  bool phases = false;
 };
 
 // The library's clock, UTC+9, in minutes east of UTC.
