@@ -10,9 +10,9 @@ static class NugetConsumer
         TavrelDay d = Tavrel32.Day(new DateTime(2020, 6, 21), 139.6917, 35.6895);
         TavrelDay[] days = Tavrel32.Days(new DateTime(2020, 6, 20), new DateTime(2020, 6, 22),
                                          139.6917, 35.6895);
-        Console.WriteLine($"{d.MoonAge} {d.RawSunrise} {d.RawSunset} {d.Sunrise:yyyy-MM-ddTHH:mmzzz}");
-        bool right = d.Ok && d.MoonAge == 0.3 && d.RawSunrise == 4.26 && d.RawSunset == 19.0 &&
-                     days.Length == 3 && days[1].RawSunrise == d.RawSunrise &&
+        Console.WriteLine($"{d.MoonAge} {d.SunriseRaw} {d.SunsetRaw} {d.Sunrise:yyyy-MM-ddTHH:mmzzz}");
+        bool right = d.Ok && d.MoonAge == 0.3 && d.SunriseRaw == 4.26 && d.SunsetRaw == 19.0 &&
+                     days.Length == 3 && days[1].SunriseRaw == d.SunriseRaw &&
                      days[1].Sunset == d.Sunset;
         return right ? 0 : 1;
     }
