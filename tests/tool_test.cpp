@@ -212,6 +212,10 @@ TEST(Tool, BadArgumentsExitWith2AndNameTheArgument) {
       {{"--tz", "Europe/London", "--utc-offset", "0"}, "give --tz or --utc-offset, not both"},
       {{"--tz", "Europe/London", "--lon", "1"}, "with --tz give both --lon and --lat"},
       {{"--tz", "Etc/GMT+5"}, "the time zone database gives no place for Etc/GMT+5"},
+      {{"--twilight", "dusk"}, "bad twilight 'dusk': expected civil, nautical or astronomical"},
+      {{"--twilight"}, "option '--twilight' needs a value"},
+      {{"--moon", "--tz", "Europe/London", "--library-days"},
+       "--twilight, --moon and --phases are given for dates of a clock"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.args);

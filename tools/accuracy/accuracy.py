@@ -10,7 +10,8 @@ the reference's event is the one nearest the library's (found from six hours bef
 above 24 or below 0 compare as they should. Differences are library minus reference, in minutes,
 positive when the library is late.
 
-    accuracy.py --trace build/tools/tavrel32_trace_days --out docs          # the full report
+    accuracy.py --trace build/tools/tavrel32_trace_days --almanac build/tools/tavrel32_almanac_trace \
+                --out docs                                                   # the full report
     accuracy.py --trace ... --out build/accuracy --quick                     # a small slice
 
 writes accuracy.md and its PNG plots into --out.
@@ -356,6 +357,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     ap.add_argument("--trace", required=True, help="the built tavrel32_trace_days")
     ap.add_argument("--out", required=True, help="folder for accuracy.md and the plots")
+    ap.add_argument("--almanac", help="the built tavrel32_almanac_trace: adds the tool's twilights, "
+                                      "transits, Moon and phases")
     ap.add_argument("--quick", action="store_true", help="a small slice, to prove the script works")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
@@ -373,6 +376,23 @@ def main():
         section_drift(lib, list(range(1600, 2401, 25)), args.out, md)
         moon = section_moon(lib, dt.date(1990, 1, 1), dt.date(2030, 12, 31), args.out, md)
     known = section_known(lib, args.quick, md)
+    extra = []
+    if args.almanac:
+        import almanac_accuracy as aa
+        almanac = aa.Almanac(args.almanac)
+        if args.quick:
+            tw = aa.section_twilight(almanac, dt.date(2020, 6, 1), dt.date(2020, 6, 30), 5,
+                                     [0, 60], md)
+            mo = aa.section_moon_times(almanac, dt.date(2020, 6, 1), dt.date(2020, 6, 30), 5,
+                                       [0, 60], md)
+            ph = aa.section_phases(almanac, dt.date(2024, 1, 1), dt.date(2024, 3, 31), md)
+        else:
+            tw = aa.section_twilight(almanac, dt.date(1990, 1, 1), dt.date(2030, 12, 31), 7,
+                                     list(range(-60, 61, 10)), md)
+            mo = aa.section_moon_times(almanac, dt.date(1990, 1, 1), dt.date(2030, 12, 31), 7,
+                                       list(range(-60, 61, 10)), md)
+            ph = aa.section_phases(almanac, dt.date(1990, 1, 1), dt.date(2030, 12, 31), md)
+        extra = aa.headline(tw, mo, ph)
     elapsed = time.time() - start
     rise, same_rise = tokyo["rise"]
     sset, same_set = tokyo["set"]
@@ -393,9 +413,12 @@ def main():
         f"- Moon age: mean {fmt(moon[0]['mean'])} days from the true age, worst "
         f"{fmt(moon[0]['worst'])} days; the printed tenth differs on {moon[1] * 100:.1f} % of days.",
         f"- London's sunsets after a full sidereal turn: mean {fmt(known[0])} min, against "
-        f"{fmt(known[1])} min for its other sunsets.\n",
+        f"{fmt(known[1])} min for its other sunsets.",
+        *extra,
+        "",
         "## How this was made\n",
         f"    python3 tools/accuracy/accuracy.py --trace build/tools/tavrel32_trace_days "
+        f"--almanac build/tools/tavrel32_almanac_trace "
         f"--out {'OUT --quick' if args.quick else 'docs'}\n",
         f"Reference: PyEphem {ephem.__version__}; Python {platform.python_version()}, matplotlib "
         f"{matplotlib.__version__}, numpy {np.__version__}. Run time {elapsed:.0f} s on "

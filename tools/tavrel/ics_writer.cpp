@@ -1,8 +1,10 @@
 #include "tavrel/ics_writer.h"
 
+#include "tavrel/almanac.h"
 #include "tavrel/calendar.h"
 #include "tavrel/report.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -165,6 +167,27 @@ struct Writer {
     ics.line("END:VEVENT");
   }
 
+  // An almanac time that is not the library's: twilight, the Moon, a phase.
+  void moment(long date, const std::string& kind, const std::string& name,
+              std::chrono::sys_seconds t, const std::string& about) const {
+    using namespace std::chrono;
+    const sys_seconds m = round<minutes>(t);
+    const Offset o = r.clock.at(m);
+    ics.line("BEGIN:VEVENT");
+    ics.line("UID:" + dateValue(date) + "-" + kind + "-" + site + "@tavrel32");
+    ics.line("DTSTAMP:" + stamp);
+    ics.line(r.clock.isZone()
+                 ? "DTSTART;TZID=" + r.clock.name() + ":" + dateTime(oleSeconds(m) + o.seconds)
+                 : "DTSTART:" + dateTime(oleSeconds(m)) + "Z");
+    std::string summary = name + " " + almanacClockText(m, r.clock, false);
+    if (!r.clock.isZone()) summary += " (" + r.clock.name() + ")";
+    ics.line("SUMMARY:" + text(summary));
+    ics.line("DESCRIPTION:" + text(name + " at " + siteText(r.site) + ", " +
+                                   almanacIsoText(m, r.clock) + ". " + about));
+    ics.line("TRANSP:TRANSPARENT");
+    ics.line("END:VEVENT");
+  }
+
   // An all-day event from `first` to `last`, inclusive.
   void allDay(const char* kind, const std::string& summary, long first, long last,
               const std::string& about) const {
@@ -201,6 +224,15 @@ void forEachDate(const Request& r, Visit visit) {
   }
 }
 
+const char* twilightKindName(Twilight t) {
+  return t == Twilight::Civil ? "civil" : t == Twilight::Nautical ? "nautical" : "astronomical";
+}
+
+std::string capitalised(std::string s) {
+  if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  return s;
+}
+
 }  // namespace
 
 bool printIcs(TextWriter& out, const Request& r) {
@@ -219,6 +251,7 @@ bool printIcs(TextWriter& out, const Request& r) {
     ics.line("X-WR-TIMEZONE:" + r.clock.name());
     timeZone(ics, r);
   }
+  const Almanac almanac(r);
   bool havePrevious = false;
   LocalDate previous{};
   long polarFrom = 0;
@@ -249,9 +282,30 @@ bool printIcs(TextWriter& out, const Request& r) {
       polar = p;
       polarFrom = d.date;
     }
+    if (almanac.any()) {
+      const AlmanacDay a = almanac.on(d.date);
+      const std::string kind = r.twilight ? twilightKindName(r.twilightKind) : "";
+      const std::string solar = "From the library's solar model; not the library's own value.";
+      if (r.twilight && a.dawn.state == SunTime::At) {
+        w.moment(d.date, kind + "-dawn", capitalised(kind) + " dawn", a.dawn.instant, solar);
+      }
+      if (r.twilight && a.dusk.state == SunTime::At) {
+        w.moment(d.date, kind + "-dusk", capitalised(kind) + " dusk", a.dusk.instant, solar);
+      }
+      const std::string lunar = "From ERFA's Moon; not the library's value.";
+      if (a.moonrise.found) w.moment(d.date, "moonrise", "Moonrise", a.moonrise.instant, lunar);
+      if (a.moonset.found) w.moment(d.date, "moonset", "Moonset", a.moonset.instant, lunar);
+      for (const PhaseInstant& p : a.phases) {
+        std::string id = phaseName(p.phase);
+        for (char& c : id) c = c == ' ' ? '-' : static_cast<char>(std::tolower(c));
+        w.moment(d.date, id, phaseName(p.phase), p.instant,
+                 "The instant the Moon's ecliptic longitude less the Sun's is a multiple of 90 "
+                 "degrees, from ERFA.");
+      }
+    }
     // New Moon where the age starts a new month, full Moon where it first passes half of the
-    // library's 29.4-day month.
-    if (havePrevious && previous.main.haveMoonAge && d.main.haveMoonAge) {
+    // library's 29.4-day month (unless the phases' own instants are asked for).
+    if (!r.phases && havePrevious && previous.main.haveMoonAge && d.main.haveMoonAge) {
       const double a = previous.main.moonAge, b = d.main.moonAge;
       const bool isNew = b < a, isFull = a < 14.7 && b >= 14.7;
       if (isNew || isFull) {

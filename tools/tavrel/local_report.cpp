@@ -158,6 +158,7 @@ bool printLocalTable(TextWriter& out, const Request& r) {
   if (r.twilight) header += formatCells({"Dawn", "Noon", "Dusk"});
   if (r.moon) header += formatCells({"Moonrise", "Moon transit", "Moonset"});
   if (r.phases) header += "  Phase";
+  while (!header.empty() && header.back() == ' ') header.pop_back();
   if (r.twilight) out.printf("%s\n", twilightNote(r).c_str());
   out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s%s\n", "Date", "Day", "Moon", "Sunrise",
              "Sunset", "Day length", header.c_str());

@@ -60,7 +60,8 @@ SunTime sunCrossingNear(sys_seconds guess, double longitude, double latitude,
                         SunCrossing crossing, double depth) {
   const double lambda = static_cast<double>(longitude / tavrel::DegPerRad);
   const long double phi = latitude / tavrel::DegPerRad;
-  const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+  // |cos φ|: at a pole the rounded π/2 can give a cosine a hair below 0
+  const long double sinPhi = std::sin(phi), cosPhi = std::fabs(std::cos(phi));
   const long double sinAltitude = std::sin(-depth / tavrel::DegPerRad);
   const tavrel::PrecessionAngles precession = tavrel::precessionAngles(decimalYear(guess));
   long double tau = mjdOf(guess);
@@ -68,10 +69,11 @@ SunTime sunCrossingNear(sys_seconds guess, double longitude, double latitude,
     const tavrel::SolarPlace sun = tavrel::solarPlace(tau, precession);
     long double target = sun.alpha;  // the transit: hour angle 0
     if (crossing != SunCrossing::Transit) {
-      const long double cH =
-          (sinAltitude - sinPhi * std::sin(sun.delta)) / (cosPhi * std::cos(sun.delta));
-      if (cH < -1) return {SunTime::AllDay, {}};
-      if (cH > 1) return {SunTime::Never, {}};
+      // The day's lowest and highest altitudes first: they decide at a pole too.
+      const long double ss = sinPhi * std::sin(sun.delta), cc = cosPhi * std::cos(sun.delta);
+      if (ss - cc > sinAltitude) return {SunTime::AllDay, {}};
+      if (ss + cc < sinAltitude) return {SunTime::Never, {}};
+      const long double cH = std::fmax(-1.0L, std::fmin(1.0L, (sinAltitude - ss) / cc));
       const long double H = std::acos(cH);
       target = crossing == SunCrossing::Dawn ? sun.alpha - H : sun.alpha + H;
     }

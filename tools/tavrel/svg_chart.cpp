@@ -1,5 +1,6 @@
 #include "tavrel/svg_chart.h"
 
+#include "tavrel/almanac.h"
 #include "tavrel/calendar.h"
 #include "tavrel/report.h"
 
@@ -316,9 +317,26 @@ bool printSvgChart(TextWriter& out, const Request& r) {
   }
   out.printf("</g>\n");
 
-  // New Moon where the age starts a new month, full Moon where it first passes half of the
-  // library's 29.4-day month; on a strip above the plot.
-  for (std::size_t i = 1; i < columns.size(); ++i) {
+  // With --phases the new and full Moons at their instants (ERFA), on their dates.
+  if (r.phases) {
+    const Almanac almanac(r);
+    for (long day = r.firstDay; day <= r.lastDay; ++day) {
+      for (const PhaseInstant& p : almanac.on(day).phases) {
+        if (p.phase != Phase::New && p.phase != Phase::Full) continue;
+        const bool isNew = p.phase == Phase::New;
+        out.printf("<circle class=\"%s\" data-date=\"%s\" data-time=\"%s\" cx=\"%s\" cy=\"%s\" "
+                   "r=\"5\" fill=\"%s\" stroke=\"#222222\"><title>%s %s</title></circle>\n",
+                   isNew ? "new-moon" : "full-moon", dateText(day).c_str(),
+                   almanacIsoText(p.instant, r.clock).c_str(),
+                   number(s.x(day) + s.dayWidth / 2).c_str(), number(PlotTop - 12).c_str(),
+                   isNew ? "#222222" : "#ffffff", phaseName(p.phase),
+                   almanacIsoText(p.instant, r.clock).c_str());
+      }
+    }
+  }
+  // Otherwise new Moon where the age starts a new month, full Moon where it first passes half of
+  // the library's 29.4-day month; on a strip above the plot.
+  for (std::size_t i = 1; !r.phases && i < columns.size(); ++i) {
     const Column& a = columns[i - 1];
     const Column& b = columns[i];
     if (!a.haveMoonAge || !b.haveMoonAge) continue;
