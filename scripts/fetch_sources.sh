@@ -3,6 +3,7 @@
 # build-deps/ (not part of this repository):
 #   build-deps/howardhinnant-date   Howard Hinnant's date library (its time zone code, tz.cpp)
 #   build-deps/tzdata               the IANA time zone database as text, shipped in the kit
+#   build-deps/erfa                 ERFA, for the Moon of tavrel --moon and --phases
 # Adds a deb-src entry for the system's Debian release if there is none (needs root or sudo).
 # Does nothing for a package already there. Needs dpkg-source (dpkg-dev).
 set -euo pipefail
@@ -16,6 +17,7 @@ sudo=""
 need=()
 [ -f "$deps/howardhinnant-date/src/tz.cpp" ] || need+=(howardhinnant-date)
 [ -f "$deps/tzdata/europe" ] || need+=(tzdata)
+[ -f "$deps/erfa/src/moon98.c" ] || need+=(erfa)
 [ ${#need[@]} -eq 0 ] && exit 0
 
 if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then

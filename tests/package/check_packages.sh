@@ -33,6 +33,9 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
     fail "$name: tavrel"
   "$prefix/bin/tavrel" 2020-06-21 --lon -74.006 --lat 40.7128 --tz America/New_York --csv |
     grep -q ',2020-06-21T20:31-04:00,9.31,2020-06-22,' || fail "$name: tavrel --tz"
+  "$prefix/bin/tavrel" 2024-01-26 --lon 139.6917 --lat 35.6895 --phases --moon --csv |
+    grep -q ',2024-01-26T17:21+09:00,none,2024-01-26T07:18+09:00,Full Moon 2024-01-26T02:54+09:00$' ||
+    fail "$name: tavrel --moon --phases"
   echo "$name: find_package and pkg-config consumers and tavrel (with --tz) work"
 }
 
@@ -41,6 +44,7 @@ dpkg-deb -f "$deb" Package | grep -qx tavrel32 || fail "deb package name"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "deb depends on libc6"
 dpkg-deb -f "$deb" Depends | grep -q 'libdate-tz3' || fail "deb depends on libdate-tz3 (tavrel's zones)"
 dpkg-deb -f "$deb" Depends | grep -q 'tzdata' || fail "deb depends on tzdata"
+dpkg-deb -f "$deb" Depends | grep -q 'liberfa1' || fail "deb depends on liberfa1 (tavrel's Moon)"
 dpkg-deb -x "$deb" "$scratch/deb"
 consume "$scratch/deb/usr" deb
 

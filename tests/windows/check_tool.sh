@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: check_tool.sh LINUX-TAVREL TAVREL.EXE: the Windows tool under wine prints what the Linux
 # tool prints for the same arguments (line endings aside), exits 2 on bad input, and its site
-# line reads correctly in a Japanese console (code page 932). Its time zones come from the
+# line reads correctly in a Japanese console (code page 932). The almanac's twilights, Moon and
+# phases (ERFA built from Debian's source for mingw-w64) come out the same to the minute. Its time zones come from the
 # database's text shipped in tzdata\ beside it, the Linux tool's from the system's zoneinfo: the
 # two agree from 1970 on (before that the system's copy also holds the database's older
 # histories, "backzone", which the text reader does not take).
@@ -19,7 +20,10 @@ for args in "2020-06" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv" \
             "2000..2030 --tz Europe/Oslo --lon 18.9553 --lat 69.6492" \
             "2021 --tz Europe/London --svg" "2021 --tz Europe/Dublin --library-days --csv" \
             "1990..2030 --tz Asia/Kolkata --csv" "2020 --tz US/Eastern" \
-            "2020 --tz Pacific/Kiritimati --csv"; do
+            "2020 --tz Pacific/Kiritimati --csv" \
+            "2020 --tz Europe/London --twilight civil --moon --phases --csv" \
+            "2020 --lon 18.9553 --lat 69.6492 --tz Europe/Oslo --twilight nautical --moon --json" \
+            "1990..1999 --lon 139.6917 --lat 35.6895 --twilight astronomical --moon --phases"; do
   # shellcheck disable=SC2086
   want=$("$linux" $args)
   # shellcheck disable=SC2086
@@ -28,7 +32,8 @@ for args in "2020-06" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv" \
 done
 
 # The iCalendar feed: the same bytes, CR LF included.
-for args in "2021 --tz Europe/London --ics" "2021 --lon 18.9553 --lat 69.6492 --ics"; do
+for args in "2021 --tz Europe/London --ics" "2021 --lon 18.9553 --lat 69.6492 --ics" \
+            "2024 --tz Asia/Tokyo --moon --phases --twilight civil --ics"; do
   # shellcheck disable=SC2086
   cmp -s <("$linux" $args) <(wine "$exe" $args) || fail "tavrel $args: not the Linux tool's bytes"
 done
