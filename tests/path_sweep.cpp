@@ -20,6 +20,7 @@
 // give the definition's bits there too; every 1024th starts a run of 16 days at its site.
 //
 // Fails if any bit differs, or if any difference the fast path bounds exceeds its bound.
+#include "civil_days.h"
 #include "day_cases.h"
 #include "tavrel32.h"
 
@@ -320,14 +321,6 @@ void huntLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
   const int spread = (kind % 2 == 0) ? 20 : 6;
   const int dayOfMonth = 21 + static_cast<int>(std::lround((unit(rng) * 2 - 1) * spread));
   // OLE day of (year, month, 1) by a walk from 1899-12-30, then the offset.
-  auto daysFromCivil = [](long y, long m, long d) {  // days since 1970-01-01
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-  };
   const double date = static_cast<double>(daysFromCivil(year, month, 1) + 25569 + dayOfMonth - 1);
   // Beyond 80° on most lines, around a polar circle on the rest; either hemisphere.
   const double sign = (line / 8) & 1 ? -1 : 1;

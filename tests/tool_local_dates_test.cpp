@@ -2,6 +2,7 @@
 // library's UTC+9 days give on it, converted but never recomputed.
 #include "tavrel32.h"
 
+#include "civil_days.h"
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
@@ -37,17 +38,6 @@ std::vector<Row> localCsv(std::vector<std::string> args) {
   const ToolRun run = runTool(args);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   return csvTable(run.out);
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (the civil-from-days inverse, written
-// out here rather than taken from the tool).
-long daysFromCivil(long y, long m, long d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
 }
 
 long daysOfDate(const std::string& date) {  // YYYY-MM-DD

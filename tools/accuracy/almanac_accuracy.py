@@ -49,6 +49,13 @@ def stats(diffs_minutes, same):
             f"{np.abs(a).mean():.2f} min | {worst:+.2f} min |")
 
 
+def mean_abs_and_worst(diffs_minutes):
+    a = np.array(diffs_minutes, dtype=float)
+    if len(a) == 0:
+        return ["n/a", "n/a"]
+    return [f"{np.abs(a).mean():.2f}", f"{a[np.argmax(np.abs(a))]:+.2f}"]
+
+
 def sun_observer(lon, lat, depth):
     o = ephem.Observer()
     o.lon, o.lat = str(lon), str(lat)
@@ -121,9 +128,7 @@ def section_twilight(almanac, first, last, step, lats, md):
         for kind in ("dawn", "dusk"):
             diffs, _, none = sun_differences(almanac, year, 139.7, la, 6, kind)
             nones += none
-            a = np.array(diffs)
-            cells += ([f"{np.abs(a).mean():.2f}", f"{a[np.argmax(np.abs(a))]:+.2f}"]
-                      if len(a) else ["n/a", "n/a"])
+            cells += mean_abs_and_worst(diffs)
         md.append(f"| {la} | " + " | ".join(cells) + f" | {nones} |")
     md.append("")
     return head
@@ -199,9 +204,7 @@ def section_moon_times(almanac, first, last, step, lats, md):
         for kind in ("rise", "set"):
             diffs, _, _, one = moon_differences(almanac, year, 139.7, la, kind)
             ones += one
-            a = np.array(diffs)
-            cells += ([f"{np.abs(a).mean():.2f}", f"{a[np.argmax(np.abs(a))]:+.2f}"]
-                      if len(a) else ["n/a", "n/a"])
+            cells += mean_abs_and_worst(diffs)
         md.append(f"| {la} | " + " | ".join(cells) + f" | {ones} |")
     md.append("")
     return head
