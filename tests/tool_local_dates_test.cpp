@@ -238,6 +238,14 @@ TEST(LocalDates, DatesWithoutAnEventOrWithTwoSayWhatTheLibraryGives) {
   EXPECT_NE(table.out.find("-: none of the library's days gives a sunrise or sunset on this date"),
             std::string::npos);
 
+  // London 2020, on its own zone: every date has exactly one sunset (its raw sunsets stay below
+  // 24:00).
+  int oneSunset = 0;
+  const std::vector<Row> y2020 = localCsv({"2020", "--lon", "-0.1276", "--lat", "51.5072", "--tz",
+                                           "Europe/London"});
+  for (const Row& row : y2020) oneSunset += !row.at("sunset").empty() && row.at("other_sunset").empty();
+  EXPECT_EQ(oneSunset, 366);
+
   // How often, at each place's standard offset over 1900-2100: London and Reykjavik lose and
   // double one sunset a year while their raw sunsets pass 24:00, Los Angeles its sunrises; New
   // York and Sydney never.
