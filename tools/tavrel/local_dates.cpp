@@ -82,6 +82,7 @@ bool LocalDates::next(LocalDate& out) {
     if (d.row.oleDay == mainDay) out.main = d.row;
   }
   out.hasNextSunset = false;
+  out.nextSunset = Event{};
   if (!out.sunrises.empty()) {
     const Event& rise = out.sunrises.front();
     if (!out.sunsets.empty() && out.sunsets.front().instant > rise.instant) {
