@@ -75,10 +75,10 @@ AlmanacDay Almanac::on(long date) const {
   }
   const sys_seconds from = clockMidnight(date, r_.clock), to = clockMidnight(date + 1, r_.clock);
   if (r_.moon) {
-    a.moonrise.found = moonCrossing(from, to, lon, lat, MoonCrossing::Rise, a.moonrise.instant);
-    a.moonTransit.found =
-        moonCrossing(from, to, lon, lat, MoonCrossing::Transit, a.moonTransit.instant);
-    a.moonset.found = moonCrossing(from, to, lon, lat, MoonCrossing::Set, a.moonset.instant);
+    const MoonDay moon(from, to, lon, lat);
+    a.moonrise.found = moon.crossing(MoonCrossing::Rise, a.moonrise.instant);
+    a.moonTransit.found = moon.crossing(MoonCrossing::Transit, a.moonTransit.instant);
+    a.moonset.found = moon.crossing(MoonCrossing::Set, a.moonset.instant);
   }
   for (const PhaseInstant& p : phases_) {
     if (p.instant >= from && p.instant < to) a.phases.push_back(p);

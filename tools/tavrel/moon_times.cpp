@@ -46,10 +46,7 @@ double ttMinusUt(sys_seconds t) {
   return -20 + 32 * u * u;
 }
 
-struct MoonPlace {
-  double altitudeAboveRising;  // degrees
-  double hourAngle;            // radians, (-π, π]
-};
+using MoonPlace = MoonDay::Place;
 
 double aroundZero(double a) {
   a = std::fmod(a, 2 * Pi);
@@ -58,28 +55,45 @@ double aroundZero(double a) {
   return a;
 }
 
-MoonPlace moonPlace(sys_seconds t, double longitude, double latitude) {
-  const double ut = mjdOf(t);
-  const double tt = ut + ttMinusUt(t) / 86400;
-  double pv[2][3];
-  eraMoon98(Mjd0, tt, pv);
-  double npb[3][3], p[3];
-  eraPnm00b(Mjd0, tt, npb);  // precession and nutation (IAU 2000B), to the true equator of date
-  eraRxp(npb, pv[0], p);
-  double ra, dec;
-  eraC2s(p, &ra, &dec);
-  const double km = eraPm(p) * KmPerAu;
-  const double phi = latitude * Pi / 180;
-  const double H = aroundZero(eraGst00b(Mjd0, ut) + longitude * Pi / 180 - ra);
-  const double altitude =
-      std::asin(std::sin(phi) * std::sin(dec) + std::cos(phi) * std::cos(dec) * std::cos(H));
-  // The upper limb on the refracted horizon, seen from the surface: the centre's geocentric
-  // altitude is then the parallax less the semi-diameter and the refraction.
-  const double parallax = std::asin(EarthRadiusKm / km);
-  const double semiDiameter = std::asin(MoonRadiusKm / km);
-  const double rising = (parallax - semiDiameter) * 180 / Pi - HorizonRefractionDeg;
-  return {altitude * 180 / Pi - rising, H};
-}
+// The Moon seen from a site over one span of a day or so. The Earth's orientation (precession,
+// nutation and the equation of the equinoxes) is taken once, at the span's middle: over half a
+// day it moves by well under 0.1″, a hundredth of a second of any time.
+class MoonSky {
+ public:
+  MoonSky(sys_seconds middle, double longitude, double latitude)
+      : lambda_(longitude * Pi / 180), phi_(latitude * Pi / 180) {
+    const double tt = mjdOf(middle) + ttMinusUt(middle) / 86400;
+    eraPnm00b(Mjd0, tt, npb_);  // precession and nutation (IAU 2000B): the true equator of date
+    equinoxes_ = eraEe00b(Mjd0, tt);
+  }
+
+  MoonPlace at(sys_seconds t) const {
+    const double ut = mjdOf(t);
+    const double tt = ut + ttMinusUt(t) / 86400;
+    double pv[2][3];
+    eraMoon98(Mjd0, tt, pv);
+    double p[3];
+    eraRxp(const_cast<double(*)[3]>(npb_), pv[0], p);
+    double ra, dec;
+    eraC2s(p, &ra, &dec);
+    const double km = eraPm(p) * KmPerAu;
+    const double gast = eraGmst00(Mjd0, ut, Mjd0, tt) + equinoxes_;
+    const double H = aroundZero(gast + lambda_ - ra);
+    const double altitude = std::asin(std::sin(phi_) * std::sin(dec) +
+                                      std::cos(phi_) * std::cos(dec) * std::cos(H));
+    // The upper limb on the refracted horizon, seen from the surface: the centre's geocentric
+    // altitude is then the parallax less the semi-diameter and the refraction.
+    const double parallax = std::asin(EarthRadiusKm / km);
+    const double semiDiameter = std::asin(MoonRadiusKm / km);
+    const double rising = (parallax - semiDiameter) * 180 / Pi - HorizonRefractionDeg;
+    return {altitude * 180 / Pi - rising, H};
+  }
+
+ private:
+  double lambda_, phi_;
+  double npb_[3][3];
+  double equinoxes_;
+};
 
 // A value whose sign changes from below to at-or-above 0 at the crossing.
 double crossingValue(const MoonPlace& m, MoonCrossing c) {
@@ -124,29 +138,37 @@ double elongation(sys_seconds t) {
 }  // namespace
 
 double moonAltitudeAboveRising(sys_seconds t, double longitude, double latitude) {
-  return moonPlace(t, longitude, latitude).altitudeAboveRising;
+  return MoonSky(t, longitude, latitude).at(t).altitudeAboveRising;
+}
+
+MoonDay::MoonDay(sys_seconds from, sys_seconds to, double longitude, double latitude)
+    : from_(from), to_(to), longitude_(longitude), latitude_(latitude) {
+  const MoonSky sky(from + (to - from) / 2, longitude, latitude);
+  for (sys_seconds t = from;; t = std::min(t + MoonStep, to)) {
+    grid_.push_back({t, sky.at(t)});
+    if (t == to) break;
+  }
+}
+
+bool MoonDay::crossing(MoonCrossing crossing, sys_seconds& at) const {
+  const MoonSky sky(from_ + (to_ - from_) / 2, longitude_, latitude_);
+  const auto f = [&](sys_seconds t) { return crossingValue(sky.at(t), crossing); };
+  for (std::size_t i = 1; i < grid_.size(); ++i) {
+    const double fa = crossingValue(grid_[i - 1].second, crossing);
+    const double fb = crossingValue(grid_[i].second, crossing);
+    // The hour angle also jumps from π to -π once a day: not a transit.
+    const bool wraps = crossing == MoonCrossing::Transit && fa - fb > Pi;
+    if (fa < 0 && fb >= 0 && !wraps) {
+      at = bisect(grid_[i - 1].first, grid_[i].first, f);
+      if (at < to_) return true;
+    }
+  }
+  return false;
 }
 
 bool moonCrossing(sys_seconds from, sys_seconds to, double longitude, double latitude,
                   MoonCrossing crossing, sys_seconds& at) {
-  const auto f = [&](sys_seconds t) {
-    return crossingValue(moonPlace(t, longitude, latitude), crossing);
-  };
-  sys_seconds a = from;
-  double fa = f(a);
-  while (a < to) {
-    const sys_seconds b = std::min(a + MoonStep, to);
-    const double fb = f(b);
-    // The hour angle also jumps from π to -π once a day: not a transit.
-    const bool wraps = crossing == MoonCrossing::Transit && fa - fb > Pi;
-    if (fa < 0 && fb >= 0 && !wraps) {
-      at = bisect(a, b, f);
-      if (at < to) return true;
-    }
-    a = b;
-    fa = fb;
-  }
-  return false;
+  return MoonDay(from, to, longitude, latitude).crossing(crossing, at);
 }
 
 std::vector<PhaseInstant> moonPhases(sys_seconds from, sys_seconds to) {

@@ -13,6 +13,25 @@ namespace tavrel_cli {
 
 enum class MoonCrossing { Rise, Set, Transit };
 
+// The Moon over one span (a local date): its place on a grid of `MoonStep`, from which each
+// kind of crossing is bracketed and then refined by bisection to a second.
+class MoonDay {
+ public:
+  struct Place {
+    double altitudeAboveRising;  // degrees above the altitude of rising and setting
+    double hourAngle;            // radians, (-π, π]
+  };
+  MoonDay(std::chrono::sys_seconds from, std::chrono::sys_seconds to, double longitude,
+          double latitude);
+  // The first crossing within [from, to), if any (see moonCrossing).
+  bool crossing(MoonCrossing crossing, std::chrono::sys_seconds& at) const;
+
+ private:
+  std::chrono::sys_seconds from_, to_;
+  double longitude_, latitude_;
+  std::vector<std::pair<std::chrono::sys_seconds, Place>> grid_;
+};
+
 // The first crossing within [from, to), if any. Rise and set: the upper limb on the refracted
 // horizon (34′), with the Moon's parallax and semi-diameter at that instant; transit: the upper
 // meridian passage. Each bracketed by the sign of the altitude (or hour angle) on a grid of
