@@ -45,6 +45,8 @@ type
     MoonAge: Double;
     Sunrise: TDateTime;
     Sunset: TDateTime;
+    SunriseRaw: Double;   { the encoded clock times as the function stored them (NaN where }
+    SunsetRaw: Double;    { it did not), the name every binding and tavrel give them }
   end;
 
 { The UTC+9 date-time of a clock time (hours + minutes/100) on the day ADay (from 1899-12-30
@@ -84,6 +86,8 @@ begin
   Result.MoonAge := Age;
   Result.Sunrise := 0;
   Result.Sunset := 0;
+  Result.SunriseRaw := Rise;
+  Result.SunsetRaw := Sset;
   if Result.Ok then
   begin
     Result.Sunrise := ClockTimeToDateTime(ADay, Rise);

@@ -74,7 +74,7 @@ begin
   Check(Day.Ok and Same(Day.MoonAge, 6.1) and (Day.Sunrise = At(2020, 12, 21, 6, 47)) and
         (Day.Sunset = At(2020, 12, 21, 16, 32)), 'TavrelDay, Tokyo 2020-12-21');
   Day := TavrelDay(EncodeDate(1900, 2, 12), -0.1276, 51.5072);
-  Check(Day.Ok and (Day.Sunset = At(1900, 2, 13, 2, 4)),
+  Check(Day.Ok and (Day.Sunset = At(1900, 2, 13, 2, 4)) and Same(Day.SunsetRaw, 26.04),
         'London 1900-02-12: sunset 26.04 is 02:04 on the next day');
 end;
 
@@ -93,7 +93,9 @@ begin
     One := TavrelDay(EncodeDate(2020, 1, 1) + I, 18.95, 69.65);
     SameDays := SameDays and (One.Ok = Days[I].Ok) and (One.HasMoonAge = Days[I].HasMoonAge) and
                 (not One.HasMoonAge or Same(One.MoonAge, Days[I].MoonAge)) and
-                (One.Sunrise = Days[I].Sunrise) and (One.Sunset = Days[I].Sunset);
+                (One.Sunrise = Days[I].Sunrise) and (One.Sunset = Days[I].Sunset) and
+                (IsNan(One.SunriseRaw) = IsNan(Days[I].SunriseRaw)) and
+                (IsNan(One.SunriseRaw) or (One.SunriseRaw = Days[I].SunriseRaw));
   end;
   Check(SameDays, 'TavrelDays over two years at Tromso is TavrelDay day for day');
   Check(Length(TavrelDays(EncodeDate(2020, 1, 2), EncodeDate(2020, 1, 1), 0, 0)) = 0,
