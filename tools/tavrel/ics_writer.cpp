@@ -224,10 +224,6 @@ void forEachDate(const Request& r, Visit visit) {
   }
 }
 
-const char* twilightKindName(Twilight t) {
-  return t == Twilight::Civil ? "civil" : t == Twilight::Nautical ? "nautical" : "astronomical";
-}
-
 std::string capitalised(std::string s) {
   if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
   return s;
@@ -284,7 +280,7 @@ bool printIcs(TextWriter& out, const Request& r) {
     }
     if (almanac.any()) {
       const AlmanacDay a = almanac.on(d.date);
-      const std::string kind = r.twilight ? twilightKindName(r.twilightKind) : "";
+      const std::string kind = r.twilight ? twilightName(r.twilightKind) : "";
       const std::string solar = "From the library's solar model; not the library's own value.";
       if (r.twilight && a.dawn.state == SunTime::At) {
         w.moment(d.date, kind + "-dawn", capitalised(kind) + " dawn", a.dawn.instant, solar);

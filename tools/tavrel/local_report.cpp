@@ -6,8 +6,10 @@
 #include "tavrel/calendar.h"
 
 #include <algorithm>
-
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tavrel_cli {
 namespace {
@@ -66,10 +68,6 @@ std::string formatCells(const std::vector<std::string>& cells) {
     s += buf;
   }
   return s;
-}
-
-const char* twilightName(Twilight t) {
-  return t == Twilight::Civil ? "civil" : t == Twilight::Nautical ? "nautical" : "astronomical";
 }
 
 std::string twilightNote(const Request& r) {

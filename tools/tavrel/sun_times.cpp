@@ -56,6 +56,10 @@ double twilightDepth(Twilight t) {
   return t == Twilight::Civil ? 6 : t == Twilight::Nautical ? 12 : 18;
 }
 
+const char* twilightName(Twilight t) {
+  return t == Twilight::Civil ? "civil" : t == Twilight::Nautical ? "nautical" : "astronomical";
+}
+
 SunTime sunCrossingNear(sys_seconds guess, double longitude, double latitude,
                         SunCrossing crossing, double depth) {
   const double lambda = static_cast<double>(longitude / tavrel::DegPerRad);

@@ -17,6 +17,9 @@ enum class Twilight { Civil, Nautical, Astronomical };
 // The Sun's centre below the geometric horizon at dawn and dusk, degrees: 6, 12, 18.
 double twilightDepth(Twilight t);
 
+// "civil", "nautical", "astronomical"
+const char* twilightName(Twilight t);
+
 enum class SunCrossing { Dawn, Dusk, Transit };
 
 // What a date holds of one crossing.
