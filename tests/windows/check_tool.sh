@@ -48,6 +48,15 @@ for args in "2020-13-01" "--lat 91" "--bogus" "2020-06-01..2020-05-01" "--tz Eur
   [ "$err" = "$want" ] || fail "tavrel $args says '$err', not '$want'"
 done
 
+# From a folder whose name is not ASCII (a user's own folder), the database beside it is found.
+accented=$(mktemp -d)/Zoë
+mkdir -p "$accented"
+cp -r "$exe" "$(dirname "$exe")/tzdata" "$accented/"
+got=$(wine "$accented/$(basename "$exe")" 2021-03-28 --tz Europe/London | tr -d '\r')
+[ "$got" = "$("$linux" 2021-03-28 --tz Europe/London)" ] ||
+  fail "tavrel --tz in a folder named Zoë: $got"
+rm -rf "$(dirname "$accented")"
+
 # Without its database the tool says where it looked, in one line.
 moved=$(mktemp -d)
 cp "$exe" "$moved/"

@@ -25,17 +25,19 @@ namespace {
 
 #ifdef _WIN32
 // Windows has no system copy of the database: the kit ships its text files in tzdata\ beside
-// tavrel.exe.
+// tavrel.exe. The date library and the tool open them through narrow paths, which the C runtime
+// reads in the ANSI code page: the folder's name is given in that code page, so that a kit under
+// C:\Users\山田 (code page 932) or Zoë (1252) is found.
 std::string dataDirectory() {
   wchar_t path[MAX_PATH];
   const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring dir(path, n);
   dir.erase(dir.find_last_of(L"\\/") + 1);
   dir += L"tzdata";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, dir.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, dir.c_str(), -1, utf8.data(), size, nullptr, nullptr);
-  return utf8;
+  const int size = WideCharToMultiByte(CP_ACP, 0, dir.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+  WideCharToMultiByte(CP_ACP, 0, dir.c_str(), -1, narrow.data(), size, nullptr, nullptr);
+  return narrow;
 }
 
 // Loads the database once. The date library's text reader writes each line it does not know
