@@ -25,22 +25,14 @@ sys_seconds nearestMinute(sys_seconds t) {
 }  // namespace
 
 std::string almanacClockText(sys_seconds t, const Clock& clock, bool abbreviate) {
-  const sys_seconds m = nearestMinute(t);
-  const Offset o = clock.at(m);
-  const long long local = (m - sys_seconds{OleEpoch}).count() + o.seconds;
-  const long long day = local / 86400 - (local % 86400 < 0);
-  std::string s = clockText(static_cast<long>(local - day * 86400));
-  if (abbreviate) s += " " + o.abbreviation;
+  const ClockReading local = readingOf(clock, nearestMinute(t));
+  std::string s = clockText(local.secondOfDay);
+  if (abbreviate) s += " " + local.offset.abbreviation;
   return s;
 }
 
 std::string almanacIsoText(sys_seconds t, const Clock& clock) {
-  const sys_seconds m = nearestMinute(t);
-  const Offset o = clock.at(m);
-  const long long local = (m - sys_seconds{OleEpoch}).count() + o.seconds;
-  const long long day = local / 86400 - (local % 86400 < 0);
-  return dateText(static_cast<long>(day)) + "T" +
-         clockText(static_cast<long>(local - day * 86400)) + offsetText(o.seconds);
+  return isoText(readingOf(clock, nearestMinute(t)));
 }
 
 std::string sunTimeText(const SunTime& t, SunCrossing crossing, const Clock& clock,
@@ -63,6 +55,8 @@ Almanac::Almanac(const Request& request) : r_(request) {
 }
 
 bool Almanac::any() const { return r_.twilight || r_.moon || r_.phases; }
+
+const std::vector<PhaseInstant>& Almanac::phases() const { return phases_; }
 
 AlmanacDay Almanac::on(long date) const {
   AlmanacDay a{};

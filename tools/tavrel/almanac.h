@@ -29,6 +29,8 @@ class Almanac {
   explicit Almanac(const Request& request);
   AlmanacDay on(long date) const;
   bool any() const;
+  // With --phases, every phase from the day before the first date to the day after the last.
+  const std::vector<PhaseInstant>& phases() const;
 
  private:
   const Request& r_;

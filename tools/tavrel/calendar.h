@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace tavrel_cli {
 
@@ -20,6 +21,26 @@ constexpr int MaxYear = 9999;
 constexpr std::chrono::sys_days OleEpoch{std::chrono::year{1899} / 12 / 30};
 
 inline std::chrono::sys_days sysDaysOf(long oleDay) { return OleEpoch + std::chrono::days{oleDay}; }
+
+// Day 0 of the Modified Julian Date, the scale of the solar model and of ERFA's dates.
+constexpr std::chrono::sys_days MjdEpoch{std::chrono::year{1858} / 11 / 17};
+
+// Seconds since the OLE epoch, 64 bits: they pass 2^31 in 1968.
+inline std::int64_t oleSecondsOf(std::chrono::sys_seconds t) {
+  return (t - std::chrono::sys_seconds{OleEpoch}).count();
+}
+
+// Seconds since the OLE epoch as read on some clock: the date and the seconds after its
+// midnight.
+struct DateAndSecond {
+  long date;  // an OLE day
+  long second;
+};
+inline DateAndSecond dateAndSecond(std::int64_t oleSeconds) {
+  std::int64_t date = oleSeconds / 86400;
+  if (oleSeconds % 86400 < 0) --date;
+  return {static_cast<long>(date), static_cast<long>(oleSeconds - date * 86400)};
+}
 
 inline int daysInMonth(int year, int month) {
   using namespace std::chrono;

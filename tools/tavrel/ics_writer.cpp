@@ -61,9 +61,9 @@ std::string text(const std::string& s) {
 
 // 20210328T064500 of seconds since the OLE epoch on some clock.
 std::string dateTime(std::int64_t seconds) {
-  const std::int64_t day = seconds / 86400 - (seconds % 86400 < 0);
-  const long second = static_cast<long>(seconds - day * 86400);
-  const CivilDate d = civilDateOf(static_cast<long>(day));
+  const DateAndSecond at = dateAndSecond(seconds);
+  const long second = at.second;
+  const CivilDate d = civilDateOf(at.date);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02ld%02ld%02ld", d.year, d.month, d.day,
                 second / 3600, second / 60 % 60, second % 60);
@@ -75,10 +75,6 @@ std::string dateValue(long oleDay) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
   return buf;
-}
-
-std::int64_t oleSeconds(std::chrono::sys_seconds t) {
-  return (t - std::chrono::sys_seconds{sysDaysOf(0)}).count();
 }
 
 // +0100, or +091859 with seconds
@@ -109,7 +105,7 @@ void timeZone(ContentLines& ics, const Request& r) {
   const auto observance = [&](sys_seconds onset, const Offset& before, const Offset& after) {
     const char* kind = after.daylightSaving ? "DAYLIGHT" : "STANDARD";
     ics.line(std::string("BEGIN:") + kind);
-    ics.line("DTSTART:" + dateTime(oleSeconds(onset) + before.seconds));
+    ics.line("DTSTART:" + dateTime(oleSecondsOf(onset) + before.seconds));
     ics.line("TZOFFSETFROM:" + utcOffset(before.seconds));
     ics.line("TZOFFSETTO:" + utcOffset(after.seconds));
     ics.line("TZNAME:" + text(after.abbreviation));
@@ -134,10 +130,10 @@ struct Writer {
 
   std::string start(const Event& e) const {
     if (r.clock.isZone()) {
-      return "DTSTART;TZID=" + r.clock.name() + ":" + dateTime(oleSeconds(e.instant) +
+      return "DTSTART;TZID=" + r.clock.name() + ":" + dateTime(oleSecondsOf(e.instant) +
                                                                e.offset.seconds);
     }
-    return "DTSTART:" + dateTime(oleSeconds(e.instant)) + "Z";
+    return "DTSTART:" + dateTime(oleSecondsOf(e.instant)) + "Z";
   }
 
   void event(const LocalDate& d, bool sunrise, const std::string& dayLength) const {
@@ -177,8 +173,8 @@ struct Writer {
     ics.line("UID:" + dateValue(date) + "-" + kind + "-" + site + "@tavrel32");
     ics.line("DTSTAMP:" + stamp);
     ics.line(r.clock.isZone()
-                 ? "DTSTART;TZID=" + r.clock.name() + ":" + dateTime(oleSeconds(m) + o.seconds)
-                 : "DTSTART:" + dateTime(oleSeconds(m)) + "Z");
+                 ? "DTSTART;TZID=" + r.clock.name() + ":" + dateTime(oleSecondsOf(m) + o.seconds)
+                 : "DTSTART:" + dateTime(oleSecondsOf(m)) + "Z");
     std::string summary = name + " " + almanacClockText(m, r.clock, false);
     if (!r.clock.isZone()) summary += " (" + r.clock.name() + ")";
     ics.line("SUMMARY:" + text(summary));

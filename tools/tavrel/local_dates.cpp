@@ -10,13 +10,6 @@
 namespace tavrel_cli {
 namespace {
 
-constexpr long SecondsPerDay = 86400;
-
-// Seconds since the OLE epoch pass 2^31 in 1968: 64 bits, whatever the size of long.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
-
 // The shown event first (see LocalDate).
 void order(std::vector<Event>& events, long mainDay) {
   const auto key = [mainDay](const Event& e) {
@@ -31,13 +24,8 @@ void order(std::vector<Event>& events, long mainDay) {
 
 Event eventOf(long libraryDay, double raw, const Clock& clock) {
   const std::chrono::sys_seconds instant = instantOf(libraryDay, raw);
-  Event e{libraryDay, raw, instant, clock.at(instant), 0, 0};
-  const std::int64_t local =
-      static_cast<std::int64_t>((instant - sysDaysOf(0)).count()) + e.offset.seconds;
-  const std::int64_t date = floorDiv(local, SecondsPerDay);
-  e.date = static_cast<long>(date);
-  e.secondOfDay = static_cast<long>(local - date * SecondsPerDay);
-  return e;
+  const ClockReading local = readingOf(clock, instant);
+  return {libraryDay, raw, instant, local.offset, local.date, local.secondOfDay};
 }
 
 LocalDates::LocalDates(long first, long last, const Site& site, const Clock& clock)
@@ -50,10 +38,7 @@ long LocalDates::libraryDayAtNoon(long date) const {
   using namespace std::chrono;
   const sys_seconds noonUtc = sys_seconds{sysDaysOf(date)} + hours{12};
   const sys_seconds noon = noonUtc - seconds{clock_.at(noonUtc).seconds};
-  // seconds since the OLE epoch on the library's clock
-  const std::int64_t onLibraryClock =
-      static_cast<std::int64_t>((noon - sysDaysOf(0)).count()) + LibraryUtcOffsetMinutes * 60;
-  return static_cast<long>(floorDiv(onLibraryClock, SecondsPerDay));
+  return dateAndSecond(oleSecondsOf(noon) + LibraryUtcOffsetMinutes * 60).date;
 }
 
 bool LocalDates::next(LocalDate& out) {
@@ -68,16 +53,14 @@ bool LocalDates::next(LocalDate& out) {
       exhausted_ = true;
       break;
     }
-    d.hasSunrise = d.row.haveSunrise;
-    d.hasSunset = d.row.haveSunset;
-    if (d.hasSunrise) d.sunrise = eventOf(d.row.oleDay, d.row.sunrise, clock_);
-    if (d.hasSunset) d.sunset = eventOf(d.row.oleDay, d.row.sunset, clock_);
+    if (d.row.haveSunrise) d.sunrise = eventOf(d.row.oleDay, d.row.sunrise, clock_);
+    if (d.row.haveSunset) d.sunset = eventOf(d.row.oleDay, d.row.sunset, clock_);
     window_.push_back(d);
   }
-  out.date = date;
-  out.sunrises = eventsOn(date, true);
-  out.sunsets = eventsOn(date, false);
   const long mainDay = libraryDayAtNoon(date);
+  out.date = date;
+  out.sunrises = eventsOn(date, true, mainDay);
+  out.sunsets = eventsOn(date, false, mainDay);
   for (const Day& d : window_) {
     if (d.row.oleDay == mainDay) out.main = d.row;
   }
@@ -90,8 +73,9 @@ bool LocalDates::next(LocalDate& out) {
       out.nextSunset = out.sunsets.front();
     } else {
       // past midnight: the next date's sunset, if no sunrise of that date comes before it
-      const std::vector<Event> sets = eventsOn(date + 1, false);
-      const std::vector<Event> rises = eventsOn(date + 1, true);
+      const long nextMainDay = libraryDayAtNoon(date + 1);
+      const std::vector<Event> sets = eventsOn(date + 1, false, nextMainDay);
+      const std::vector<Event> rises = eventsOn(date + 1, true, nextMainDay);
       if (!sets.empty() && (rises.empty() || rises.front().instant > sets.front().instant)) {
         out.hasNextSunset = true;
         out.nextSunset = sets.front();
@@ -101,14 +85,14 @@ bool LocalDates::next(LocalDate& out) {
   return true;
 }
 
-std::vector<Event> LocalDates::eventsOn(long date, bool sunrise) const {
+std::vector<Event> LocalDates::eventsOn(long date, bool sunrise, long mainDay) const {
   std::vector<Event> events;
   for (const Day& d : window_) {
-    const bool has = sunrise ? d.hasSunrise : d.hasSunset;
+    const bool has = sunrise ? d.row.haveSunrise : d.row.haveSunset;
     const Event& e = sunrise ? d.sunrise : d.sunset;
     if (has && e.date == date) events.push_back(e);
   }
-  order(events, libraryDayAtNoon(date));
+  order(events, mainDay);
   return events;
 }
 

@@ -55,12 +55,12 @@ class LocalDates {
  private:
   struct Day {
     DayRow row;
-    bool hasSunrise, hasSunset;
-    Event sunrise, sunset;
+    Event sunrise, sunset;  // where the row has them
   };
   long libraryDayAtNoon(long date) const;
-  // The events of the window on `date`, the one to show first.
-  std::vector<Event> eventsOn(long date, bool sunrise) const;
+  // The events of the window on `date`, the one to show first; `mainDay` is the date's
+  // libraryDayAtNoon.
+  std::vector<Event> eventsOn(long date, bool sunrise, long mainDay) const;
 
   const Clock& clock_;
   long next_;

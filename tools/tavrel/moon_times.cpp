@@ -1,5 +1,7 @@
 #include "tavrel/moon_times.h"
 
+#include "tavrel/calendar.h"
+
 #include <erfa.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@ using std::chrono::seconds;
 using std::chrono::sys_seconds;
 
 constexpr double Mjd0 = 2400000.5;  // Julian date of MJD 0
-constexpr std::chrono::sys_days MjdEpoch{std::chrono::year{1858} / 11 / 17};
 constexpr double KmPerAu = 149597870.7;
 constexpr double EarthRadiusKm = 6378.137;
 constexpr double MoonRadiusKm = 1737.4;
@@ -55,46 +56,6 @@ double aroundZero(double a) {
   return a;
 }
 
-// The Moon seen from a site over one span of a day or so. The Earth's orientation (precession,
-// nutation and the equation of the equinoxes) is taken once, at the span's middle: over half a
-// day it moves by well under 0.1″, a hundredth of a second of any time.
-class MoonSky {
- public:
-  MoonSky(sys_seconds middle, double longitude, double latitude)
-      : lambda_(longitude * Pi / 180), phi_(latitude * Pi / 180) {
-    const double tt = mjdOf(middle) + ttMinusUt(middle) / 86400;
-    eraPnm00b(Mjd0, tt, npb_);  // precession and nutation (IAU 2000B): the true equator of date
-    equinoxes_ = eraEe00b(Mjd0, tt);
-  }
-
-  MoonPlace at(sys_seconds t) const {
-    const double ut = mjdOf(t);
-    const double tt = ut + ttMinusUt(t) / 86400;
-    double pv[2][3];
-    eraMoon98(Mjd0, tt, pv);
-    double p[3];
-    eraRxp(const_cast<double(*)[3]>(npb_), pv[0], p);
-    double ra, dec;
-    eraC2s(p, &ra, &dec);
-    const double km = eraPm(p) * KmPerAu;
-    const double gast = eraGmst00(Mjd0, ut, Mjd0, tt) + equinoxes_;
-    const double H = aroundZero(gast + lambda_ - ra);
-    const double altitude = std::asin(std::sin(phi_) * std::sin(dec) +
-                                      std::cos(phi_) * std::cos(dec) * std::cos(H));
-    // The upper limb on the refracted horizon, seen from the surface: the centre's geocentric
-    // altitude is then the parallax less the semi-diameter and the refraction.
-    const double parallax = std::asin(EarthRadiusKm / km);
-    const double semiDiameter = std::asin(MoonRadiusKm / km);
-    const double rising = (parallax - semiDiameter) * 180 / Pi - HorizonRefractionDeg;
-    return {altitude * 180 / Pi - rising, H};
-  }
-
- private:
-  double lambda_, phi_;
-  double npb_[3][3];
-  double equinoxes_;
-};
-
 // A value whose sign changes from below to at-or-above 0 at the crossing.
 double crossingValue(const MoonPlace& m, MoonCrossing c) {
   switch (c) {
@@ -137,30 +98,53 @@ double elongation(sys_seconds t) {
 
 }  // namespace
 
-double moonAltitudeAboveRising(sys_seconds t, double longitude, double latitude) {
-  return MoonSky(t, longitude, latitude).at(t).altitudeAboveRising;
-}
-
+// The Earth's orientation (precession, nutation and the equation of the equinoxes) is taken
+// once, at the span's middle: over half a day it moves by well under 0.1″, a hundredth of a
+// second of any time.
 MoonDay::MoonDay(sys_seconds from, sys_seconds to, double longitude, double latitude)
-    : from_(from), to_(to), longitude_(longitude), latitude_(latitude) {
-  const MoonSky sky(from + (to - from) / 2, longitude, latitude);
+    : from_(from), to_(to), lambda_(longitude * Pi / 180), phi_(latitude * Pi / 180) {
+  const sys_seconds middle = from + (to - from) / 2;
+  const double tt = mjdOf(middle) + ttMinusUt(middle) / 86400;
+  eraPnm00b(Mjd0, tt, npb_);  // precession and nutation (IAU 2000B): the true equator of date
+  equinoxes_ = eraEe00b(Mjd0, tt);
   for (sys_seconds t = from;; t = std::min(t + MoonStep, to)) {
-    grid_.push_back({t, sky.at(t)});
+    grid_.push_back({t, at(t)});
     if (t == to) break;
   }
 }
 
-bool MoonDay::crossing(MoonCrossing crossing, sys_seconds& at) const {
-  const MoonSky sky(from_ + (to_ - from_) / 2, longitude_, latitude_);
-  const auto f = [&](sys_seconds t) { return crossingValue(sky.at(t), crossing); };
+MoonDay::Place MoonDay::at(sys_seconds t) const {
+  const double ut = mjdOf(t);
+  const double tt = ut + ttMinusUt(t) / 86400;
+  double pv[2][3];
+  eraMoon98(Mjd0, tt, pv);
+  double p[3];
+  eraRxp(const_cast<double(*)[3]>(npb_), pv[0], p);
+  double ra, dec;
+  eraC2s(p, &ra, &dec);
+  const double km = eraPm(p) * KmPerAu;
+  const double gast = eraGmst00(Mjd0, ut, Mjd0, tt) + equinoxes_;
+  const double H = aroundZero(gast + lambda_ - ra);
+  const double altitude = std::asin(std::sin(phi_) * std::sin(dec) +
+                                    std::cos(phi_) * std::cos(dec) * std::cos(H));
+  // The upper limb on the refracted horizon, seen from the surface: the centre's geocentric
+  // altitude is then the parallax less the semi-diameter and the refraction.
+  const double parallax = std::asin(EarthRadiusKm / km);
+  const double semiDiameter = std::asin(MoonRadiusKm / km);
+  const double rising = (parallax - semiDiameter) * 180 / Pi - HorizonRefractionDeg;
+  return {altitude * 180 / Pi - rising, H};
+}
+
+bool MoonDay::crossing(MoonCrossing crossing, sys_seconds& when) const {
+  const auto f = [&](sys_seconds t) { return crossingValue(at(t), crossing); };
   for (std::size_t i = 1; i < grid_.size(); ++i) {
     const double fa = crossingValue(grid_[i - 1].second, crossing);
     const double fb = crossingValue(grid_[i].second, crossing);
     // The hour angle also jumps from π to -π once a day: not a transit.
     const bool wraps = crossing == MoonCrossing::Transit && fa - fb > Pi;
     if (fa < 0 && fb >= 0 && !wraps) {
-      at = bisect(grid_[i - 1].first, grid_[i].first, f);
-      if (at < to_) return true;
+      when = bisect(grid_[i - 1].first, grid_[i].first, f);
+      if (when < to_) return true;
     }
   }
   return false;

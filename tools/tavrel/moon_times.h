@@ -24,11 +24,15 @@ class MoonDay {
   MoonDay(std::chrono::sys_seconds from, std::chrono::sys_seconds to, double longitude,
           double latitude);
   // The first crossing within [from, to), if any (see moonCrossing).
-  bool crossing(MoonCrossing crossing, std::chrono::sys_seconds& at) const;
+  bool crossing(MoonCrossing crossing, std::chrono::sys_seconds& when) const;
 
  private:
+  Place at(std::chrono::sys_seconds t) const;
+
   std::chrono::sys_seconds from_, to_;
-  double longitude_, latitude_;
+  double lambda_, phi_;  // the site, radians
+  double npb_[3][3];     // precession-nutation at the span's middle
+  double equinoxes_;     // the equation of the equinoxes there, radians
   std::vector<std::pair<std::chrono::sys_seconds, Place>> grid_;
 };
 
@@ -38,10 +42,6 @@ class MoonDay {
 // `MoonStep` and refined by bisection to a second.
 bool moonCrossing(std::chrono::sys_seconds from, std::chrono::sys_seconds to, double longitude,
                   double latitude, MoonCrossing crossing, std::chrono::sys_seconds& at);
-
-// The Moon's geocentric altitude above the altitude at which its upper limb touches the
-// refracted horizon, degrees: 0 at moonrise and moonset.
-double moonAltitudeAboveRising(std::chrono::sys_seconds t, double longitude, double latitude);
 
 enum class Phase { New, FirstQuarter, Full, LastQuarter };
 

@@ -201,9 +201,11 @@ std::string localTimeText(const LocalTime& t) {
   return s;
 }
 
-std::string isoText(const Event& e) {
-  return dateText(e.date) + "T" + clockText(e.secondOfDay) + offsetText(e.offset.seconds);
+std::string isoText(const ClockReading& r) {
+  return dateText(r.date) + "T" + clockText(r.secondOfDay) + offsetText(r.offset.seconds);
 }
+
+std::string isoText(const Event& e) { return isoText(ClockReading{e.date, e.secondOfDay, e.offset}); }
 
 // Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.
 std::string rawNumber(double v) {

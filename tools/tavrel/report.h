@@ -29,6 +29,7 @@ std::string clockText(long secondOfDay);
 std::string localTimeText(const LocalTime& t);
 
 // 2020-06-21T20:31-04:00
+std::string isoText(const ClockReading& r);
 std::string isoText(const Event& e);
 
 // Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.

@@ -15,9 +15,6 @@ namespace {
 
 using std::chrono::sys_seconds;
 
-// Day 0 of the Modified Julian Date, the scale of the library's solar model.
-constexpr std::chrono::sys_days MjdEpoch{std::chrono::year{1858} / 11 / 17};
-
 // A search stops when a pass moves the time by less than this, days (about 0.01 s).
 constexpr long double Settled = 1e-7L;
 constexpr int MaxPasses = 30;
@@ -43,11 +40,6 @@ long double aroundZero(long double a) {
   if (a > tavrel::Pi) a -= tavrel::TwoPi;
   if (a <= -tavrel::Pi) a += tavrel::TwoPi;
   return a;
-}
-
-long onClockDate(sys_seconds t, const Clock& clock) {
-  const std::int64_t s = (t - sys_seconds{OleEpoch}).count() + clock.at(t).seconds;
-  return static_cast<long>(s / 86400 - (s % 86400 < 0));
 }
 
 }  // namespace
@@ -100,7 +92,7 @@ SunTime sunTimeOn(long oleDay, double longitude, double latitude, const Clock& c
     const sys_seconds utcReading = sys_seconds{sysDaysOf(day)} + clockHour;
     const sys_seconds guess = utcReading - seconds{clock.at(utcReading).seconds};
     const SunTime t = sunCrossingNear(guess, longitude, latitude, crossing, depth);
-    if (t.state == SunTime::At && onClockDate(t.instant, clock) == oleDay) return t;
+    if (t.state == SunTime::At && readingOf(clock, t.instant).date == oleDay) return t;
     if (day == oleDay && t.state != SunTime::At) onTheDate = t;
   }
   return onTheDate;

@@ -229,9 +229,7 @@ void offsetChanges(TextWriter& out, const Scale& s, const Request& r) {
   const auto changes =
       r.clock.changes(sys_seconds{sysDaysOf(r.firstDay)}, sys_seconds{sysDaysOf(r.lastDay + 1)});
   for (const auto& change : changes) {
-    const std::int64_t local = (change.first - sys_seconds{sysDaysOf(0)}).count() +
-                               change.second.seconds;
-    const long date = static_cast<long>(local / SecondsPerDay - (local % SecondsPerDay < 0));
+    const long date = readingOf(r.clock, change.first).date;
     const double x = s.x(date) + s.dayWidth / 2;
     out.printf("<line class=\"offset-change\" data-date=\"%s\" data-offset=\"%d\" x1=\"%s\" "
                "y1=\"%s\" x2=\"%s\" y2=\"%s\" stroke=\"#7a7a7a\" stroke-dasharray=\"4 3\" "
@@ -320,18 +318,17 @@ bool printSvgChart(TextWriter& out, const Request& r) {
   // With --phases the new and full Moons at their instants (ERFA), on their dates.
   if (r.phases) {
     const Almanac almanac(r);
-    for (long day = r.firstDay; day <= r.lastDay; ++day) {
-      for (const PhaseInstant& p : almanac.on(day).phases) {
-        if (p.phase != Phase::New && p.phase != Phase::Full) continue;
-        const bool isNew = p.phase == Phase::New;
-        out.printf("<circle class=\"%s\" data-date=\"%s\" data-time=\"%s\" cx=\"%s\" cy=\"%s\" "
-                   "r=\"5\" fill=\"%s\" stroke=\"#222222\"><title>%s %s</title></circle>\n",
-                   isNew ? "new-moon" : "full-moon", dateText(day).c_str(),
-                   almanacIsoText(p.instant, r.clock).c_str(),
-                   number(s.x(day) + s.dayWidth / 2).c_str(), number(PlotTop - 12).c_str(),
-                   isNew ? "#222222" : "#ffffff", phaseName(p.phase),
-                   almanacIsoText(p.instant, r.clock).c_str());
-      }
+    for (const PhaseInstant& p : almanac.phases()) {
+      const long day = readingOf(r.clock, p.instant).date;
+      if (day < r.firstDay || day > r.lastDay) continue;
+      if (p.phase != Phase::New && p.phase != Phase::Full) continue;
+      const bool isNew = p.phase == Phase::New;
+      const std::string time = almanacIsoText(p.instant, r.clock);
+      out.printf("<circle class=\"%s\" data-date=\"%s\" data-time=\"%s\" cx=\"%s\" cy=\"%s\" "
+                 "r=\"5\" fill=\"%s\" stroke=\"#222222\"><title>%s %s</title></circle>\n",
+                 isNew ? "new-moon" : "full-moon", dateText(day).c_str(), time.c_str(),
+                 number(s.x(day) + s.dayWidth / 2).c_str(), number(PlotTop - 12).c_str(),
+                 isNew ? "#222222" : "#ffffff", phaseName(p.phase), time.c_str());
     }
   }
   // Otherwise new Moon where the age starts a new month, full Moon where it first passes half of

@@ -1,6 +1,7 @@
 #include "tavrel/zone.h"
 
 #include "tavrel/arguments.h"
+#include "tavrel/calendar.h"
 
 #include <date/tz.h>
 
@@ -148,6 +149,12 @@ std::string offsetText(int seconds) {
                   a / 60 % 60, a % 60);
   }
   return buf;
+}
+
+ClockReading readingOf(const Clock& clock, std::chrono::sys_seconds instant) {
+  const Offset offset = clock.at(instant);
+  const DateAndSecond local = dateAndSecond(oleSecondsOf(instant) + offset.seconds);
+  return {local.date, local.second, offset};
 }
 
 Clock Clock::fixedOffset(int minutes) {

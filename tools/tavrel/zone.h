@@ -47,6 +47,14 @@ class Clock {
   std::string name_;
 };
 
+// An instant as the clock reads it.
+struct ClockReading {
+  long date;         // an OLE day
+  long secondOfDay;  // seconds after that date's midnight
+  Offset offset;     // in force at the instant
+};
+ClockReading readingOf(const Clock& clock, std::chrono::sys_seconds instant);
+
 // "+09:00"; "+09:18:59" when the offset has seconds (local mean time).
 std::string offsetText(int seconds);
 
