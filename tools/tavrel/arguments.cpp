@@ -183,7 +183,22 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
   out = Request{today, today, {0, 0, true, ""}, Format::Table,
                 Clock::fixedOffset(LibraryUtcOffsetMinutes), false, false, false};
   bool haveLon = false, haveLat = false, haveDays = false, haveOffset = false, libraryDays = false;
+  bool haveFormat = false;
   std::string zone;
+  // Each of these once: a second would silently override the first.
+  const auto once = [&](bool& given, const std::string& what) {
+    if (given) {
+      error = what;
+      return false;
+    }
+    given = true;
+    return true;
+  };
+  const auto format = [&](Format f, const std::string& arg) {
+    if (!once(haveFormat, "give one output format: " + arg + " after another")) return false;
+    out.format = f;
+    return true;
+  };
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string value;
@@ -214,13 +229,13 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     } else if (arg == "--version" || arg == "-V") {
       out.version = true;
     } else if (arg == "--csv") {
-      out.format = Format::Csv;
+      if (!format(Format::Csv, arg)) return false;
     } else if (arg == "--json") {
-      out.format = Format::Json;
+      if (!format(Format::Json, arg)) return false;
     } else if (arg == "--svg") {
-      out.format = Format::Svg;
+      if (!format(Format::Svg, arg)) return false;
     } else if (arg == "--ics") {
-      out.format = Format::Ics;
+      if (!format(Format::Ics, arg)) return false;
     } else if (arg == "--twilight") {
       if (value == "civil") {
         out.twilightKind = Twilight::Civil;
@@ -239,9 +254,15 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
       out.phases = true;
     } else if (arg == "--library-days") {
       libraryDays = true;
+    } else if (arg == "--library-values") {
+      out.libraryValues = true;
     } else if (arg == "--tz") {
       if (value.empty()) {
         error = "option '--tz' needs a value such as Europe/London";
+        return false;
+      }
+      if (!zone.empty() || haveOffset) {
+        error = "give one clock: --tz or --utc-offset once";
         return false;
       }
       zone = value;
@@ -251,14 +272,26 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
         error = "bad UTC offset '" + value + "': expected +HH:MM or -HH:MM, -14:00 to +14:00";
         return false;
       }
+      if (!zone.empty() || haveOffset) {
+        error = "give one clock: --tz or --utc-offset once";
+        return false;
+      }
       out.clock = Clock::fixedOffset(minutes);
       haveOffset = true;
     } else if (arg == "--lon") {
+      if (haveLon) {
+        error = "give --lon once";
+        return false;
+      }
       if (!parseSiteCoordinate(value, "longitude", 180, 'E', 'W', out.site.longitude, error)) {
         return false;
       }
       haveLon = true;
     } else if (arg == "--lat") {
+      if (haveLat) {
+        error = "give --lat once";
+        return false;
+      }
       if (!parseSiteCoordinate(value, "latitude", 90, 'N', 'S', out.site.latitude, error)) {
         return false;
       }
@@ -299,10 +332,6 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
       }
     }
   }
-  if (!zone.empty() && haveOffset) {
-    error = "give --tz or --utc-offset, not both";
-    return false;
-  }
   if (!zone.empty() && haveLon != haveLat) {
     error = "with --tz give both --lon and --lat, or neither for the zone's own place";
     return false;
@@ -316,6 +345,10 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
   // Rows are the clock's own dates once a clock (or the almanac) is asked for, unless the
   // library's are; the almanac without a clock is on UTC+9 dates.
   out.localDates = (haveOffset || !zone.empty() || almanac) && !libraryDays;
+  if (out.libraryValues && libraryDays) {
+    error = "--library-values is for dates of a clock, not with --library-days";
+    return false;
+  }
   if (out.localDates && !haveDays) out.firstDay = out.lastDay = todayOn(out.clock);
   if (!zone.empty() && !haveLon) return principalPlace(out.clock, out.site, error);
   // A coordinate not given is the default site's.

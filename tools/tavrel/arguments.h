@@ -24,6 +24,9 @@ struct Request {
   Format format;
   Clock clock;      // the clock every time is shown on; the library's own is UTC+9
   bool localDates;  // rows are dates of that clock, not the library's days
+  // On local dates, the library's values alone, each on the date its instant falls on, with no
+  // value from the solar model where the library's search does not give that date's event.
+  bool libraryValues = false;
   bool help;
   bool version;
   // The almanac beyond the library's function, on local dates.
