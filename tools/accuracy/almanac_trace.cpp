@@ -8,7 +8,10 @@
 #include "tavrel/moon_times.h"
 #include "tavrel/sun_times.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -30,21 +33,33 @@ int main() {
       double depth, lon, lat;
       long long guess;
       if (std::scanf("%15s %lf %lld %lf %lf", kind, &depth, &guess, &lon, &lat) != 5) return 2;
-      const SunCrossing c = std::strcmp(kind, "dawn") == 0   ? SunCrossing::Dawn
-                            : std::strcmp(kind, "dusk") == 0 ? SunCrossing::Dusk
-                                                             : SunCrossing::Transit;
-      const SunTime t = sunCrossingNear(at(guess), lon, lat, c, depth);
-      if (t.state == SunTime::At) std::printf("%lld\n", unix(t.instant));
-      else std::printf("%s\n", t.state == SunTime::AllDay ? "allday" : "never");
+      // the crossing of the kind nearest the guess, within half a day either side
+      const std::vector<Span> around{{at(guess) - std::chrono::hours{12},
+                                      at(guess) + std::chrono::hours{12}}};
+      const SunSite site{lon, lat};
+      const SunAltitude altitude{false, depth};
+      std::vector<sys_seconds> times;
+      if (std::strcmp(kind, "transit") == 0) {
+        times = sunTransits(around, site);
+      } else {
+        for (const Crossing& c : sunCrossings(around, site, altitude)) {
+          if (c.rising == (std::strcmp(kind, "dawn") == 0)) times.push_back(c.at);
+        }
+      }
+      const auto distance = [&](sys_seconds t) { return std::llabs(unix(t) - guess); };
+      std::sort(times.begin(), times.end(),
+                [&](sys_seconds a, sys_seconds b) { return distance(a) < distance(b); });
+      if (!times.empty()) std::printf("%lld\n", unix(times.front()));
+      else std::printf("%s\n", sunAbove(at(guess), site, altitude) >= 0 ? "allday" : "never");
     } else if (std::strcmp(what, "moon") == 0) {
       long long from, to;
       double lon, lat;
       if (std::scanf("%15s %lld %lld %lf %lf", kind, &from, &to, &lon, &lat) != 5) return 2;
-      const MoonCrossing c = std::strcmp(kind, "rise") == 0  ? MoonCrossing::Rise
-                             : std::strcmp(kind, "set") == 0 ? MoonCrossing::Set
-                                                             : MoonCrossing::Transit;
-      sys_seconds t;
-      if (moonCrossing(at(from), at(to), lon, lat, c, t)) std::printf("%lld\n", unix(t));
+      const MoonTimes m = moonTimes({{at(from), at(to)}}, lon, lat);
+      const std::vector<sys_seconds>& times = std::strcmp(kind, "rise") == 0  ? m.rises
+                                              : std::strcmp(kind, "set") == 0 ? m.sets
+                                                                              : m.transits;
+      if (!times.empty()) std::printf("%lld\n", unix(times.front()));
       else std::printf("none\n");
     } else if (std::strcmp(what, "phases") == 0) {
       long long from, to;

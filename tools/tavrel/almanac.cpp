@@ -1,7 +1,7 @@
 #include "tavrel/almanac.h"
 
 #include "tavrel/calendar.h"
-#include "tavrel/local_dates.h"
+#include "tavrel/date_spans.h"
 #include "tavrel/report.h"
 
 namespace tavrel_cli {
@@ -10,41 +10,38 @@ using std::chrono::seconds;
 using std::chrono::sys_seconds;
 
 sys_seconds clockMidnight(long oleDay, const Clock& clock) {
+  const std::vector<Span> spans = spansOf(oleDay, clock);
+  if (!spans.empty()) return spans.front().from;
+  // a skipped date: where the clock jumped over it
   const sys_seconds reading{sysDaysOf(oleDay)};
-  const sys_seconds first = reading - seconds{clock.at(reading).seconds};
-  return reading - seconds{clock.at(first).seconds};
+  return reading - seconds{clock.at(reading).seconds};
 }
 
-namespace {
-
-// To the nearest minute: the new values are not the library's and carry no raw time.
-sys_seconds nearestMinute(sys_seconds t) {
-  return std::chrono::round<std::chrono::minutes>(t);
+sys_seconds shownMinute(sys_seconds t, const Clock& clock) {
+  const long date = readingOf(clock, t).date;
+  const sys_seconds nearest = std::chrono::round<std::chrono::minutes>(t);
+  if (readingOf(clock, nearest).date == date) return nearest;
+  const sys_seconds within = std::chrono::floor<std::chrono::minutes>(t);
+  return readingOf(clock, within).date == date ? within : t;
 }
-
-}  // namespace
 
 std::string almanacClockText(sys_seconds t, const Clock& clock, bool abbreviate) {
-  const ClockReading local = readingOf(clock, nearestMinute(t));
+  const ClockReading local = readingOf(clock, shownMinute(t, clock));
   std::string s = clockText(local.secondOfDay);
   if (abbreviate) s += " " + local.offset.abbreviation;
   return s;
 }
 
 std::string almanacIsoText(sys_seconds t, const Clock& clock) {
-  return isoText(readingOf(clock, nearestMinute(t)));
+  return isoText(readingOf(clock, shownMinute(t, clock)));
 }
 
-std::string sunTimeText(const SunTime& t, SunCrossing crossing, const Clock& clock,
-                        bool abbreviate, bool iso) {
-  switch (t.state) {
-    case SunTime::At:
-      return iso ? almanacIsoText(t.instant, clock) : almanacClockText(t.instant, clock, abbreviate);
-    case SunTime::AllDay: return crossing == SunCrossing::Transit ? "" : "all night";
-    case SunTime::Never: return "never";
-    case SunTime::OtherDate: return "-";
-  }
-  return "";
+std::string utcText(sys_seconds t) {
+  const DateAndSecond d = dateAndSecond(oleSecondsOf(t));
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "T%02ld:%02ld:%02ldZ", d.second / 3600, d.second / 60 % 60,
+                d.second % 60);
+  return dateText(d.date) + buf;
 }
 
 Almanac::Almanac(const Request& request) : r_(request) {
@@ -60,22 +57,24 @@ const std::vector<PhaseInstant>& Almanac::phases() const { return phases_; }
 
 AlmanacDay Almanac::on(long date) const {
   AlmanacDay a{};
-  const double lon = r_.site.longitude, lat = r_.site.latitude;
+  a.twilight = Stays::Crosses;
+  a.moon.stays = Stays::Crosses;
+  const std::vector<Span> spans = spansOf(date, r_.clock);
+  if (spans.empty()) return a;
+  const SunSite site{r_.site.longitude, r_.site.latitude};
   if (r_.twilight) {
-    const double depth = twilightDepth(r_.twilightKind);
-    a.dawn = sunTimeOn(date, lon, lat, r_.clock, SunCrossing::Dawn, depth);
-    a.noon = sunTimeOn(date, lon, lat, r_.clock, SunCrossing::Transit, depth);
-    a.dusk = sunTimeOn(date, lon, lat, r_.clock, SunCrossing::Dusk, depth);
+    const SunAltitude altitude = twilightAltitude(r_.twilightKind);
+    for (const Crossing& c : sunCrossings(spans, site, altitude)) {
+      (c.rising ? a.dawns : a.dusks).push_back(c.at);
+    }
+    a.noons = sunTransits(spans, site);
+    if (a.dawns.empty() && a.dusks.empty()) {
+      a.twilight = sunAbove(middleOf(spans), site, altitude) >= 0 ? Stays::Above : Stays::Below;
+    }
   }
-  const sys_seconds from = clockMidnight(date, r_.clock), to = clockMidnight(date + 1, r_.clock);
-  if (r_.moon) {
-    const MoonDay moon(from, to, lon, lat);
-    a.moonrise.found = moon.crossing(MoonCrossing::Rise, a.moonrise.instant);
-    a.moonTransit.found = moon.crossing(MoonCrossing::Transit, a.moonTransit.instant);
-    a.moonset.found = moon.crossing(MoonCrossing::Set, a.moonset.instant);
-  }
+  if (r_.moon) a.moon = moonTimes(spans, site.longitude, site.latitude);
   for (const PhaseInstant& p : phases_) {
-    if (p.instant >= from && p.instant < to) a.phases.push_back(p);
+    if (readingOf(r_.clock, p.instant).date == date) a.phases.push_back(p);
   }
   return a;
 }

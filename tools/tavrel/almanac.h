@@ -1,6 +1,6 @@
-// The almanac's times beyond the library's: twilights and the Sun's transit (the library's solar
-// model), moonrise, moonset and the Moon's transit, and the Moon's phases (ERFA), for each local
-// date the request shows.
+// The almanac's times beyond sunrise and sunset: twilights and the Sun's transit (the library's
+// solar model), moonrise, moonset and the Moon's transit, and the Moon's phases (ERFA), every one
+// of each local date the request shows.
 #pragma once
 
 #include "tavrel/arguments.h"
@@ -13,15 +13,12 @@
 
 namespace tavrel_cli {
 
-struct MoonTime {
-  bool found;  // false: no such crossing on the date
-  std::chrono::sys_seconds instant;
-};
-
 struct AlmanacDay {
-  SunTime dawn, noon, dusk;            // with --twilight
-  MoonTime moonrise, moonTransit, moonset;  // with --moon
-  std::vector<PhaseInstant> phases;    // with --phases: those on the date
+  // with --twilight
+  std::vector<std::chrono::sys_seconds> dawns, noons, dusks;
+  Stays twilight;  // with neither dawn nor dusk: above (never darker) or below (never that bright)
+  MoonTimes moon;  // with --moon
+  std::vector<PhaseInstant> phases;  // with --phases: those on the date
 };
 
 class Almanac {
@@ -37,18 +34,21 @@ class Almanac {
   std::vector<PhaseInstant> phases_;
 };
 
-// The instant the clock reads 00:00 on the date.
+// The instant the clock reads 00:00 on the date, or the start of the date's first stretch.
 std::chrono::sys_seconds clockMidnight(long oleDay, const Clock& clock);
 
-// An almanac time on the clock: "HH:MM" (to the nearest minute), with the zone's abbreviation
-// when `abbreviate`.
+// An almanac time shown to the minute: the nearest minute, unless that lies on another date of
+// the clock (the last half minute of a date), then the minute it is in.
+std::chrono::sys_seconds shownMinute(std::chrono::sys_seconds t, const Clock& clock);
+
+// An almanac time on the clock: "HH:MM" (see shownMinute), with the zone's abbreviation when
+// `abbreviate`.
 std::string almanacClockText(std::chrono::sys_seconds t, const Clock& clock, bool abbreviate);
 
-// 2020-06-21T20:31-04:00, to the nearest minute.
+// 2020-06-21T20:31-04:00, to the minute (see shownMinute).
 std::string almanacIsoText(std::chrono::sys_seconds t, const Clock& clock);
 
-// What a table cell or CSV field shows of a twilight or transit: its time, or why there is none.
-std::string sunTimeText(const SunTime& t, SunCrossing crossing, const Clock& clock,
-                        bool abbreviate, bool iso);
+// 2020-06-22T00:31:27Z
+std::string utcText(std::chrono::sys_seconds t);
 
 }  // namespace tavrel_cli

@@ -181,7 +181,7 @@ bool parseUtcOffset(const std::string& text, int& minutes) {
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,
                     std::string& error) {
   out = Request{today, today, {0, 0, true, ""}, Format::Table,
-                Clock::fixedOffset(LibraryUtcOffsetMinutes), false, false, false};
+                Clock::fixedOffset(LibraryUtcOffsetMinutes), false, false, false, false};
   bool haveLon = false, haveLat = false, haveDays = false, haveOffset = false, libraryDays = false;
   bool haveFormat = false;
   std::string zone;

@@ -122,40 +122,64 @@ void timeZone(ContentLines& ics, const Request& r) {
   ics.line("END:VTIMEZONE");
 }
 
+// Whether the clock reads the instant's local time at another instant too: under an offset in
+// force within a day of it that would put that reading at an instant where it is in force.
+bool readTwice(const Clock& clock, std::chrono::sys_seconds t) {
+  using namespace std::chrono;
+  const int offset = clock.at(t).seconds;
+  std::vector<int> offsets{clock.at(t - days{1}).seconds};
+  for (const auto& change : clock.changes(t - days{1}, t + days{1})) {
+    offsets.push_back(change.second.seconds);
+  }
+  for (int other : offsets) {
+    if (other == offset) continue;
+    const sys_seconds elsewhere = t + seconds{offset - other};
+    if (clock.at(elsewhere).seconds == other) return true;
+  }
+  return false;
+}
+
 struct Writer {
   ContentLines& ics;
   const Request& r;
   std::string stamp;
   std::string site;  // for the UIDs: latitude, longitude and clock
 
-  std::string start(const Event& e) const {
-    if (r.clock.isZone()) {
-      return "DTSTART;TZID=" + r.clock.name() + ":" + dateTime(oleSecondsOf(e.instant) +
-                                                               e.offset.seconds);
+  // DTSTART of an instant: the zone's local time, unless the clock reads that time twice (the
+  // hour repeated when the clocks go back), where a reader would take the first: then UTC.
+  std::string start(std::chrono::sys_seconds t) const {
+    if (r.clock.isZone() && !readTwice(r.clock, t)) {
+      return "DTSTART;TZID=" + r.clock.name() + ":" +
+             dateTime(oleSecondsOf(t) + r.clock.at(t).seconds);
     }
-    return "DTSTART:" + dateTime(oleSecondsOf(e.instant)) + "Z";
+    return "DTSTART:" + dateTime(oleSecondsOf(t)) + "Z";
   }
 
-  void event(const LocalDate& d, bool sunrise, const std::string& dayLength) const {
+  void event(const LocalDate& d, bool sunrise, std::size_t i, const std::string& dayLength) const {
     const std::vector<Event>& events = sunrise ? d.sunrises : d.sunsets;
-    const Event& e = events.front();
+    const Event& e = events[i];
     const char* name = sunrise ? "Sunrise" : "Sunset";
     std::string summary = std::string(name) + " " + clockText(e.secondOfDay);
     if (!r.clock.isZone()) summary += " (" + r.clock.name() + ")";
     std::string about = std::string(name) + " at " + siteText(r.site) + " on " +
-                        dateText(d.date) + ", " + isoText(e) + ". The library's value: " +
-                        rawNumber(e.raw) + " for its day " + dateText(e.libraryDay) +
-                        " (UTC+9 clock time).";
-    if (events.size() > 1) {
+                        dateText(d.date) + ", " + isoText(e) + ". ";
+    if (e.source == Source::Library) {
+      about += "The library's value: " + rawNumber(e.raw) + " for its day " +
+               dateText(e.libraryDay) + " (UTC+9 clock time).";
+    } else {
+      about += "From the library's solar model: no day of the library gives this event on this "
+               "date within a minute.";
+    }
+    if (r.libraryValues && events.size() > 1 && i == 0) {
       about += " It also gives this event as " + rawNumber(events[1].raw) + " for its day " +
                dateText(events[1].libraryDay) + " (" + isoText(events[1]) + ").";
     }
     if (!dayLength.empty()) about += " Day length " + dayLength + ".";
     ics.line("BEGIN:VEVENT");
-    ics.line("UID:" + dateValue(d.date) + "-" + (sunrise ? "sunrise" : "sunset") + "-" + site +
-             "@tavrel32");
+    ics.line("UID:" + dateValue(d.date) + "-" + (sunrise ? "sunrise" : "sunset") +
+             (i > 0 ? "-" + std::to_string(i + 1) : "") + "-" + site + "@tavrel32");
     ics.line("DTSTAMP:" + stamp);
-    ics.line(start(e));
+    ics.line(start(e.instant));
     ics.line("SUMMARY:" + text(summary));
     ics.line("DESCRIPTION:" + text(about));
     ics.line("TRANSP:TRANSPARENT");
@@ -167,14 +191,11 @@ struct Writer {
   void moment(long date, const std::string& kind, const std::string& name,
               std::chrono::sys_seconds t, const std::string& about) const {
     using namespace std::chrono;
-    const sys_seconds m = round<minutes>(t);
-    const Offset o = r.clock.at(m);
+    const sys_seconds m = shownMinute(t, r.clock);
     ics.line("BEGIN:VEVENT");
     ics.line("UID:" + dateValue(date) + "-" + kind + "-" + site + "@tavrel32");
     ics.line("DTSTAMP:" + stamp);
-    ics.line(r.clock.isZone()
-                 ? "DTSTART;TZID=" + r.clock.name() + ":" + dateTime(oleSecondsOf(m) + o.seconds)
-                 : "DTSTART:" + dateTime(oleSecondsOf(m)) + "Z");
+    ics.line(start(m));
     std::string summary = name + " " + almanacClockText(m, r.clock, false);
     if (!r.clock.isZone()) summary += " (" + r.clock.name() + ")";
     ics.line("SUMMARY:" + text(summary));
@@ -203,13 +224,16 @@ struct Writer {
 template <typename Visit>
 void forEachDate(const Request& r, Visit visit) {
   if (r.localDates) {
-    LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock);
+    LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
     for (LocalDate d; dates.next(d);) visit(d);
     return;
   }
   DayRows rows(r.firstDay, r.lastDay, r.site);
   for (DayRow row; rows.next(row);) {
-    LocalDate d{row.oleDay, row, {}, {}, false, {}};
+    LocalDate d{};
+    d.date = row.oleDay;
+    d.main = row;
+    d.polar = row.result != 1 && !row.haveSunrise ? row.polar : Polar::None;
     if (row.haveSunrise) d.sunrises.push_back(eventOf(row.oleDay, row.sunrise, r.clock));
     if (row.haveSunset) d.sunsets.push_back(eventOf(row.oleDay, row.sunset, r.clock));
     if (row.result == 1) {
@@ -260,15 +284,18 @@ bool printIcs(TextWriter& out, const Request& r) {
   forEachDate(r, [&](const LocalDate& d) {
     std::string length;
     if (d.hasNextSunset) {
-      length = clockText((d.nextSunset.instant - d.sunrises.front().instant).count());
+      const auto elapsed = d.nextSunset.instant - d.sunrises.front().instant;
+      length = clockText(std::chrono::round<std::chrono::minutes>(elapsed).count() * 60);
     }
-    if (!d.sunrises.empty()) w.event(d, true, length);
-    if (!d.sunsets.empty()) w.event(d, false, "");
-    // Polar days and nights: the dates without events whose library day says which.
-    const Polar p = d.sunrises.empty() && d.sunsets.empty() && d.main.result != 1 &&
-                            !d.main.haveSunrise
-                        ? d.main.polar
-                        : Polar::None;
+    // Each event of the date; with the library's values alone the one it prefers of two.
+    const std::size_t rises = r.libraryValues ? std::min<std::size_t>(d.sunrises.size(), 1)
+                                              : d.sunrises.size();
+    const std::size_t sets = r.libraryValues ? std::min<std::size_t>(d.sunsets.size(), 1)
+                                             : d.sunsets.size();
+    for (std::size_t i = 0; i < rises; ++i) w.event(d, true, i, i == 0 ? length : "");
+    for (std::size_t i = 0; i < sets; ++i) w.event(d, false, i, "");
+    // Polar days and nights: the dates without events, the Sun up or down all date.
+    const Polar p = d.sunrises.empty() && d.sunsets.empty() ? d.polar : Polar::None;
     if (p != polar) {
       endPolar(d.date - 1);
       polar = p;
@@ -278,15 +305,24 @@ bool printIcs(TextWriter& out, const Request& r) {
       const AlmanacDay a = almanac.on(d.date);
       const std::string kind = r.twilight ? twilightName(r.twilightKind) : "";
       const std::string solar = "From the library's solar model; not the library's own value.";
-      if (r.twilight && a.dawn.state == SunTime::At) {
-        w.moment(d.date, kind + "-dawn", capitalised(kind) + " dawn", a.dawn.instant, solar);
-      }
-      if (r.twilight && a.dusk.state == SunTime::At) {
-        w.moment(d.date, kind + "-dusk", capitalised(kind) + " dusk", a.dusk.instant, solar);
+      // Every one of a kind on the date, the second and later with their number in the UID.
+      const auto moments = [&](const std::vector<std::chrono::sys_seconds>& times,
+                               const std::string& id, const std::string& name,
+                               const std::string& about) {
+        for (std::size_t i = 0; i < times.size(); ++i) {
+          w.moment(d.date, id + (i > 0 ? "-" + std::to_string(i + 1) : ""), name, times[i],
+                   about);
+        }
+      };
+      if (r.twilight) {
+        moments(a.dawns, kind + "-dawn", capitalised(kind) + " dawn", solar);
+        moments(a.noons, "sun-transit", "Noon (the Sun's transit)", solar);
+        moments(a.dusks, kind + "-dusk", capitalised(kind) + " dusk", solar);
       }
       const std::string lunar = "From ERFA's Moon; not the library's value.";
-      if (a.moonrise.found) w.moment(d.date, "moonrise", "Moonrise", a.moonrise.instant, lunar);
-      if (a.moonset.found) w.moment(d.date, "moonset", "Moonset", a.moonset.instant, lunar);
+      moments(a.moon.rises, "moonrise", "Moonrise", lunar);
+      moments(a.moon.transits, "moon-transit", "Moon transit", lunar);
+      moments(a.moon.sets, "moonset", "Moonset", lunar);
       for (const PhaseInstant& p : a.phases) {
         std::string id = phaseName(p.phase);
         for (char& c : id) c = c == ' ' ? '-' : static_cast<char>(std::tolower(c));

@@ -1,5 +1,5 @@
-// The table, CSV and JSON of the dates of the clock asked for: each date with the sunrise and
-// sunset the library's days give on it.
+// The table, CSV and JSON of the dates of the clock asked for: each date with its sunrises and
+// sunsets (see local_dates.h) and, when asked, the almanac's other times.
 #include "tavrel/report.h"
 
 #include "tavrel/almanac.h"
@@ -14,51 +14,31 @@
 namespace tavrel_cli {
 namespace {
 
+using std::chrono::sys_seconds;
+
 const char* polarWord(Polar p) {
   return p == Polar::Day ? "day" : p == Polar::Night ? "night" : "";
 }
 
-// What the library's day holding the date says when the date has no event of a kind.
-enum class Missing { None, PolarDay, PolarNight, NoSunset, NotGiven, Failed };
-
-Missing missingSunrise(const LocalDate& d) {
-  if (!d.sunrises.empty()) return Missing::None;
-  const DayRow& m = d.main;
-  if (m.result != 1 && !m.haveSunrise) {
-    return m.polar == Polar::Day     ? Missing::PolarDay
-           : m.polar == Polar::Night ? Missing::PolarNight
-                                     : Missing::Failed;
-  }
-  return Missing::NotGiven;
-}
-
-Missing missingSunset(const LocalDate& d) {
-  if (!d.sunsets.empty()) return Missing::None;
-  const DayRow& m = d.main;
-  if (m.result == 1) return Missing::NotGiven;
-  if (m.haveSunrise) return Missing::NoSunset;
-  return m.polar == Polar::Day ? Missing::PolarDay
-         : m.polar == Polar::Night ? Missing::PolarNight
-                                   : Missing::Failed;
-}
-
-bool isWord(Missing m) {
-  return m == Missing::PolarDay || m == Missing::PolarNight || m == Missing::Failed;
+bool isWord(Absence a) {
+  return a == Absence::PolarDay || a == Absence::PolarNight || a == Absence::Failed;
 }
 
 // Daylight from the date's sunrise to the sunset that follows it, in elapsed time (a change of
 // the clock between them does not count).
 std::string dayLength(const LocalDate& d) {
   if (d.hasNextSunset) {
-    return clockText((d.nextSunset.instant - d.sunrises.front().instant).count());
+    const auto length = d.nextSunset.instant - d.sunrises.front().instant;
+    return clockText(std::chrono::round<std::chrono::minutes>(length).count() * 60);
   }
-  const Missing m = missingSunrise(d);
-  if (m == Missing::PolarDay && d.sunsets.empty()) return "24:00";
-  if (m == Missing::PolarNight && d.sunsets.empty()) return "00:00";
+  if (d.noSunrise == Absence::PolarDay && d.sunsets.empty()) return "24:00";
+  if (d.noSunrise == Absence::PolarNight && d.sunsets.empty()) return "00:00";
   return "";
 }
 
-std::string moonAge(const LocalDate& d) { return d.main.haveMoonAge ? moonText(d.main.moonAge) : ""; }
+std::string moonAge(const LocalDate& d) {
+  return d.main.haveMoonAge ? moonText(d.main.moonAge) : "";
+}
 
 std::string formatCells(const std::vector<std::string>& cells) {
   std::string s;
@@ -79,33 +59,61 @@ std::string twilightNote(const Request& r) {
   return buf;
 }
 
-struct AlmanacNotes {
-  bool allNight = false, never = false, otherDate = false, noMoon = false;
+// The marks and words the table used, each explained once under it.
+struct Notes {
+  bool model = false, more = false, otherDates = false, noSunset = false, none = false;
+  bool allNight = false, never = false, noTwilight = false, noTransit = false;
+  bool moonStays = false, noMoon = false;
 };
 
-std::string moonCell(const MoonTime& t, const Clock& clock, bool abbreviate, AlmanacNotes& n) {
-  if (t.found) return almanacClockText(t.instant, clock, abbreviate);
-  n.noMoon = true;
-  return "none";
+// The first of a kind of almanac time, marked + when the date has more; or `absent`.
+template <typename Absent>
+std::string firstOf(const std::vector<sys_seconds>& times, const Clock& clock, bool abbreviate,
+                    Absent absent, Notes& n) {
+  if (times.empty()) return absent();
+  n.more = n.more || times.size() > 1;
+  return almanacClockText(times.front(), clock, abbreviate) + (times.size() > 1 ? "+" : "");
 }
 
-std::string almanacCells(const AlmanacDay& a, const Request& r, bool abbreviate,
-                         AlmanacNotes& n) {
+std::string twilightWord(const AlmanacDay& a, Notes& n) {
+  if (a.twilight == Stays::Above) {
+    n.allNight = true;
+    return "all night";
+  }
+  if (a.twilight == Stays::Below) {
+    n.never = true;
+    return "never";
+  }
+  n.noTwilight = true;
+  return "-";
+}
+
+std::string moonWord(const MoonTimes& m, Notes& n) {
+  if (m.stays != Stays::Crosses) {
+    n.moonStays = true;
+    return m.stays == Stays::Above ? "stays up" : "stays down";
+  }
+  n.noMoon = true;
+  return "-";
+}
+
+std::string almanacCells(const AlmanacDay& a, const Request& r, bool abbreviate, Notes& n) {
   std::vector<std::string> cells;
+  const auto noTransit = [&] {
+    n.noTransit = true;
+    return std::string("-");
+  };
   if (r.twilight) {
-    for (const auto& [t, c] : {std::pair{a.dawn, SunCrossing::Dawn},
-                               std::pair{a.noon, SunCrossing::Transit},
-                               std::pair{a.dusk, SunCrossing::Dusk}}) {
-      n.allNight = n.allNight || (t.state == SunTime::AllDay && c != SunCrossing::Transit);
-      n.never = n.never || t.state == SunTime::Never;
-      n.otherDate = n.otherDate || t.state == SunTime::OtherDate;
-      cells.push_back(sunTimeText(t, c, r.clock, abbreviate, false));
-    }
+    const auto word = [&] { return twilightWord(a, n); };
+    cells.push_back(firstOf(a.dawns, r.clock, abbreviate, word, n));
+    cells.push_back(firstOf(a.noons, r.clock, abbreviate, noTransit, n));
+    cells.push_back(firstOf(a.dusks, r.clock, abbreviate, word, n));
   }
   if (r.moon) {
-    cells.push_back(moonCell(a.moonrise, r.clock, abbreviate, n));
-    cells.push_back(moonCell(a.moonTransit, r.clock, abbreviate, n));
-    cells.push_back(moonCell(a.moonset, r.clock, abbreviate, n));
+    const auto word = [&] { return moonWord(a.moon, n); };
+    cells.push_back(firstOf(a.moon.rises, r.clock, abbreviate, word, n));
+    cells.push_back(firstOf(a.moon.transits, r.clock, abbreviate, noTransit, n));
+    cells.push_back(firstOf(a.moon.sets, r.clock, abbreviate, word, n));
   }
   std::string s = formatCells(cells);
   if (r.phases) {
@@ -120,23 +128,55 @@ std::string almanacCells(const AlmanacDay& a, const Request& r, bool abbreviate,
   return s;
 }
 
-void printAlmanacNotes(TextWriter& out, const Request& r, const AlmanacNotes& n) {
+void printNotes(TextWriter& out, const Request& r, const Notes& n) {
+  if (n.model) {
+    out.printf("*: from the library's solar model, to the second: no day of the library gives "
+               "this event on this date within a minute (its search from 06:00 or 18:00 UTC+9 "
+               "found another date's event, or one a sidereal turn off); --library-values shows "
+               "the library's values alone.\n");
+  }
+  if (n.more && r.libraryValues) {
+    out.printf("+: two of the library's days give this date's sunrise or sunset; shown is the "
+               "one it gives within its own UTC+9 day (--csv and --json give both).\n");
+  } else if (n.more) {
+    out.printf("+: the first of more than one on this date (--csv and --json give every one).\n");
+  }
+  if (n.otherDates && r.libraryValues) {
+    out.printf("-: none of the library's days gives a sunrise or sunset on this date: those "
+               "around it fall on the dates before and after.\n");
+  } else if (n.otherDates) {
+    out.printf("-: none on this date: the Sun stays up (or down) across midnight from one of "
+               "the dates either side.\n");
+  }
+  if (n.noSunset) {
+    out.printf("no sunset: the Sun rose, then stayed up or down past the day (the edge of a "
+               "polar season).\n");
+  }
+  if (n.none) out.printf("none: no sunrise or sunset that day.\n");
   const double depth = twilightDepth(r.twilightKind);
   if (n.allNight) {
-    out.printf("all night: the Sun stays less than %g degrees below the horizon all night: it "
+    out.printf("all night: the Sun stays less than %g degrees below the horizon all date: it "
                "never gets darker than %s twilight.\n", depth, twilightName(r.twilightKind));
   }
   if (n.never) {
-    out.printf("never: the Sun stays more than %g degrees below the horizon all day (noon: it "
-               "does not rise above it).\n", depth);
+    out.printf("never: the Sun stays more than %g degrees below the horizon all date.\n", depth);
   }
-  if (n.otherDate) {
-    out.printf("- (dawn, dusk): the crossing nearest this date falls on the date before or "
-               "after.\n");
+  if (n.noTwilight) {
+    out.printf("- (dawn, dusk): none on this date: the Sun crosses %g degrees below the horizon "
+               "only the other way, and stays beyond it across midnight.\n", depth);
+  }
+  if (n.noTransit) {
+    out.printf("- (noon, Moon transit): no meridian passage on this date (the Moon's comes "
+               "about 50 minutes later each day and skips a date about once a month).\n");
+  }
+  if (n.moonStays) {
+    out.printf("stays up, stays down: the Moon stays above or below the horizon the whole "
+               "date.\n");
   }
   if (n.noMoon) {
-    out.printf("none (Moon): no moonrise, moonset or meridian passage on this date; the Moon "
-               "comes about 50 minutes later each day, so about once a month a date has none.\n");
+    out.printf("- (Moon): none of this kind on this date, the one before on an earlier date and "
+               "the next on a later one: the Moon rises and sets about 50 minutes later each day "
+               "(at high latitudes it also stays up or down for days).\n");
   }
 }
 
@@ -160,39 +200,46 @@ bool printLocalTable(TextWriter& out, const Request& r) {
   if (r.twilight) out.printf("%s\n", twilightNote(r).c_str());
   out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s%s\n", "Date", "Day", "Moon", "Sunrise",
              "Sunset", "Day length", header.c_str());
-  AlmanacNotes notes;
-  bool anyTwo = false, anyNotGiven = false, anyNone = false, anyEdge = false;
+  Notes notes;
+  bool anySkipped = false;
   const auto shown = [&](const std::vector<Event>& events) {
     const Event& e = events.front();
     std::string s = clockText(e.secondOfDay);
     if (abbreviate) s += " " + e.offset.abbreviation;
-    if (events.size() > 1) s += "*";
-    anyTwo = anyTwo || events.size() > 1;
+    if (e.source == Source::Model) s += "*";
+    if (events.size() > 1) s += "+";
+    notes.model = notes.model || e.source == Source::Model;
+    notes.more = notes.more || events.size() > 1;
     return s;
   };
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock);
+  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
   for (LocalDate d; dates.next(d);) {
+    if (d.skipped) {
+      out.printf("%-10s  %-3s  the clock skipped this date: it never read %s\n",
+                 dateText(d.date).c_str(), weekdayName(d.date), dateText(d.date).c_str());
+      anySkipped = true;
+      continue;
+    }
     std::string rise, set;
-    const Missing noRise = missingSunrise(d), noSet = missingSunset(d);
-    if (noRise == Missing::None) {
+    if (d.noSunrise == Absence::None) {
       rise = shown(d.sunrises);
-    } else if (isWord(noRise)) {
-      rise = noRise == Missing::PolarDay     ? "polar day"
-             : noRise == Missing::PolarNight ? "polar night"
-                                             : "none";
-      anyNone = anyNone || noRise == Missing::Failed;
+    } else if (isWord(d.noSunrise)) {
+      rise = d.noSunrise == Absence::PolarDay     ? "polar day"
+             : d.noSunrise == Absence::PolarNight ? "polar night"
+                                                  : "none";
+      notes.none = notes.none || d.noSunrise == Absence::Failed;
     } else {
       rise = "-";
-      anyNotGiven = true;
+      notes.otherDates = true;
     }
-    if (noSet == Missing::None) {
+    if (d.noSunset == Absence::None) {
       set = shown(d.sunsets);
-    } else if (noSet == Missing::NoSunset) {
+    } else if (d.noSunset == Absence::NoSunset) {
       set = "no sunset";
-      anyEdge = true;
-    } else if (!(isWord(noSet) && isWord(noRise))) {  // else the words stand for both
+      notes.noSunset = true;
+    } else if (!(isWord(d.noSunset) && isWord(d.noSunrise))) {  // else the words stand for both
       set = "-";
-      anyNotGiven = true;
+      notes.otherDates = true;
     }
     std::string length = dayLength(d);
     if (length.empty()) length.assign(1, '-');
@@ -202,37 +249,62 @@ bool printLocalTable(TextWriter& out, const Request& r) {
                weekdayName(d.date), moonAge(d).c_str(), rise.c_str(), set.c_str(), length.c_str(),
                extra.c_str());
   }
-  if (anyTwo) {
-    out.printf("*: two of the library's days give this date's sunrise or sunset; shown is the one "
-               "it gives within its own UTC+9 day (--csv and --json give both).\n");
+  printNotes(out, r, notes);
+  if (anySkipped) {
+    out.printf("A skipped date: the zone moved its clock across the date line over it.\n");
   }
-  if (anyNotGiven) {
-    out.printf("-: none of the library's days gives a sunrise or sunset on this date: those "
-               "around it fall on the dates before and after.\n");
-  }
-  if (anyEdge) {
-    out.printf("no sunset: the Sun rose, then stayed up or down past the day (the edge of a "
-               "polar season).\n");
-  }
-  if (anyNone) out.printf("none: no sunrise or sunset that day.\n");
-  printAlmanacNotes(out, r, notes);
   return out.flush();
 }
 
 namespace {
 
-// time, raw value and library day of an event, or three empty cells
-std::string csvEvent(const std::vector<Event>& events, std::size_t i) {
-  if (events.size() <= i) return ",,";
+const char* sourceName(Source s) { return s == Source::Library ? "library" : "model"; }
+
+// time, source, raw value and library day of an event, or four empty cells
+std::string csvEvent(const std::vector<Event>& events, std::size_t i, bool withSource) {
+  if (events.size() <= i) return withSource ? ",,," : ",,";
   const Event& e = events[i];
-  return isoText(e) + "," + rawNumber(e.raw) + "," + dateText(e.libraryDay);
+  const bool library = e.source == Source::Library;
+  return isoText(e) + (withSource ? std::string(",") + sourceName(e.source) : "") + "," +
+         (library ? rawNumber(e.raw) : "") + "," + (library ? dateText(e.libraryDay) : "");
 }
 
-std::string jsonEvent(const std::vector<Event>& events, std::size_t i) {
-  if (events.size() <= i) return "null";
-  const Event& e = events[i];
-  return "{\"time\": \"" + isoText(e) + "\", \"raw\": " + rawNumber(e.raw) +
-         ", \"libraryDay\": \"" + dateText(e.libraryDay) + "\"}";
+std::string jsonText(const std::string& s) { return "\"" + s + "\""; }
+
+std::string jsonEvent(const Event& e) {
+  const bool library = e.source == Source::Library;
+  return "{\"time\": " + jsonText(isoText(e)) + ", \"utc\": " + jsonText(utcText(e.instant)) +
+         ", \"source\": " + jsonText(sourceName(e.source)) +
+         ", \"raw\": " + (library ? rawNumber(e.raw) : "null") +
+         ", \"libraryDay\": " + (library ? jsonText(dateText(e.libraryDay)) : "null") + "}";
+}
+
+std::string jsonEventAt(const std::vector<Event>& events, std::size_t i) {
+  return events.size() <= i ? "null" : jsonEvent(events[i]);
+}
+
+std::string jsonEvents(const std::vector<Event>& events) {
+  std::string s;
+  for (const Event& e : events) s += (s.empty() ? "" : ", ") + jsonEvent(e);
+  return "[" + s + "]";
+}
+
+// Every time of a kind, ';' between them; or the word for none.
+std::string csvTimes(const std::vector<sys_seconds>& times, const Clock& clock,
+                     const std::string& absent) {
+  std::string s;
+  for (sys_seconds t : times) s += (s.empty() ? "" : ";") + almanacIsoText(t, clock);
+  return times.empty() ? absent : s;
+}
+
+std::string csvEventTimes(const std::vector<Event>& events) {
+  std::string s;
+  for (const Event& e : events) s += (s.empty() ? "" : ";") + isoText(e);
+  return s;
+}
+
+std::string stateWord(Stays s, const char* above, const char* below, const char* crosses) {
+  return s == Stays::Above ? above : s == Stays::Below ? below : crosses;
 }
 
 std::string almanacCsvHeader(const Request& r) {
@@ -246,20 +318,17 @@ std::string almanacCsvHeader(const Request& r) {
   return h;
 }
 
-std::string moonIso(const MoonTime& t, const Clock& clock) {
-  return t.found ? almanacIsoText(t.instant, clock) : "none";
-}
-
 std::string almanacCsv(const AlmanacDay& a, const Request& r) {
   std::string s;
   if (r.twilight) {
-    s += "," + sunTimeText(a.dawn, SunCrossing::Dawn, r.clock, false, true) + "," +
-         sunTimeText(a.noon, SunCrossing::Transit, r.clock, false, true) + "," +
-         sunTimeText(a.dusk, SunCrossing::Dusk, r.clock, false, true);
+    const std::string none = stateWord(a.twilight, "all night", "never", "-");
+    s += "," + csvTimes(a.dawns, r.clock, none) + "," + csvTimes(a.noons, r.clock, "-") + "," +
+         csvTimes(a.dusks, r.clock, none);
   }
   if (r.moon) {
-    s += "," + moonIso(a.moonrise, r.clock) + "," + moonIso(a.moonTransit, r.clock) + "," +
-         moonIso(a.moonset, r.clock);
+    const std::string none = stateWord(a.moon.stays, "stays up", "stays down", "-");
+    s += "," + csvTimes(a.moon.rises, r.clock, none) + "," +
+         csvTimes(a.moon.transits, r.clock, "-") + "," + csvTimes(a.moon.sets, r.clock, none);
   }
   if (r.phases) {
     std::string phases;
@@ -272,56 +341,65 @@ std::string almanacCsv(const AlmanacDay& a, const Request& r) {
   return s;
 }
 
-std::string jsonText(const std::string& s) { return "\"" + s + "\""; }
-
 // The almanac's fields, and every time of the date in the order they happen ("events"), as an
 // almanac's daily page lists them.
 std::string almanacJson(const AlmanacDay& a, const LocalDate& d, const Request& r) {
-  std::vector<std::pair<std::chrono::sys_seconds, std::string>> events;
-  const auto add = [&](std::chrono::sys_seconds t, const std::string& name) {
-    events.emplace_back(t, "{\"event\": " + jsonText(name) + ", \"time\": " +
-                               jsonText(almanacIsoText(t, r.clock)) + "}");
+  std::vector<std::pair<sys_seconds, std::string>> events;
+  const auto add = [&](sys_seconds t, const std::string& name, const std::string& time) {
+    events.emplace_back(t, "{\"event\": " + jsonText(name) + ", \"time\": " + jsonText(time) +
+                               ", \"utc\": " + jsonText(utcText(t)) + "}");
   };
-  if (!d.sunrises.empty()) add(d.sunrises.front().instant, "sunrise");
-  if (!d.sunsets.empty()) add(d.sunsets.front().instant, "sunset");
+  for (const Event& e : d.sunrises) add(e.instant, "sunrise", isoText(e));
+  for (const Event& e : d.sunsets) add(e.instant, "sunset", isoText(e));
+  const auto list = [&](const std::vector<sys_seconds>& times, const std::string& name) {
+    std::string s;
+    for (sys_seconds t : times) {
+      const std::string time = almanacIsoText(t, r.clock);
+      if (!name.empty()) add(t, name, time);
+      s += (s.empty() ? "" : ", ") + jsonText(time);
+    }
+    return "[" + s + "]";
+  };
+  const auto first = [&](const std::vector<sys_seconds>& times, const std::string& none) {
+    return times.empty() ? none : jsonText(almanacIsoText(times.front(), r.clock));
+  };
   std::string s;
   if (r.twilight) {
     const std::string kind = twilightName(r.twilightKind);
-    const auto sun = [&](const SunTime& t, SunCrossing c, const std::string& name) {
-      if (t.state == SunTime::At) add(t.instant, name);
-      const std::string text = sunTimeText(t, c, r.clock, false, true);
-      return text.empty() ? std::string("null") : jsonText(text);
-    };
-    s += ", \"twilight\": " + jsonText(kind) +
-         ", \"dawn\": " + sun(a.dawn, SunCrossing::Dawn, kind + " dawn") +
-         ", \"noon\": " + sun(a.noon, SunCrossing::Transit, "sun transit") +
-         ", \"dusk\": " + sun(a.dusk, SunCrossing::Dusk, kind + " dusk");
+    const std::string none = jsonText(stateWord(a.twilight, "all night", "never", "-"));
+    s += ", \"twilight\": " + jsonText(kind) + ", \"dawn\": " + first(a.dawns, none) +
+         ", \"noon\": " + first(a.noons, "null") + ", \"dusk\": " + first(a.dusks, none) +
+         ", \"dawns\": " + list(a.dawns, kind + " dawn") +
+         ", \"noons\": " + list(a.noons, "sun transit") +
+         ", \"dusks\": " + list(a.dusks, kind + " dusk");
   }
   if (r.moon) {
-    const auto moon = [&](const MoonTime& t, const std::string& name) {
-      if (!t.found) return std::string("null");
-      add(t.instant, name);
-      return jsonText(almanacIsoText(t.instant, r.clock));
-    };
-    s += ", \"moonrise\": " + moon(a.moonrise, "moonrise") +
-         ", \"moonTransit\": " + moon(a.moonTransit, "moon transit") +
-         ", \"moonset\": " + moon(a.moonset, "moonset");
+    const MoonTimes& m = a.moon;
+    s += ", \"moonrise\": " + first(m.rises, "null") +
+         ", \"moonTransit\": " + first(m.transits, "null") +
+         ", \"moonset\": " + first(m.sets, "null") +
+         ", \"moon\": " + (m.stays == Stays::Crosses
+                               ? std::string("null")
+                               : jsonText(m.stays == Stays::Above ? "up" : "down")) +
+         ", \"moonrises\": " + list(m.rises, "moonrise") +
+         ", \"moonTransits\": " + list(m.transits, "moon transit") +
+         ", \"moonsets\": " + list(m.sets, "moonset");
   }
   if (r.phases) {
     std::string phases;
     for (const PhaseInstant& p : a.phases) {
-      add(p.instant, phaseName(p.phase));
+      const std::string time = almanacIsoText(p.instant, r.clock);
+      add(p.instant, phaseName(p.phase), time);
       phases += (phases.empty() ? "" : ", ") + std::string("{\"phase\": ") +
-                jsonText(phaseName(p.phase)) + ", \"time\": " +
-                jsonText(almanacIsoText(p.instant, r.clock)) + "}";
+                jsonText(phaseName(p.phase)) + ", \"time\": " + jsonText(time) + "}";
     }
     s += ", \"phases\": [" + phases + "]";
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
-  std::string list;
-  for (const auto& e : events) list += (list.empty() ? "" : ", ") + e.second;
-  return s + ", \"events\": [" + list + "]";
+  std::string all;
+  for (const auto& e : events) all += (all.empty() ? "" : ", ") + e.second;
+  return s + ", \"events\": [" + all + "]";
 }
 
 }  // namespace
@@ -331,44 +409,52 @@ bool printLocalCsv(TextWriter& out, const Request& r) {
              "sunrise,sunrise_raw,sunrise_library_day,sunset,sunset_raw,sunset_library_day,"
              "day_length,result,polar,"
              "other_sunrise,other_sunrise_raw,other_sunrise_library_day,"
-             "other_sunset,other_sunset_raw,other_sunset_library_day%s\n",
+             "other_sunset,other_sunset_raw,other_sunset_library_day,"
+             "sunrise_source,sunset_source,sunrises,sunsets,skipped%s\n",
              almanacCsvHeader(r).c_str());
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
   const Almanac almanac(r);
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock);
+  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
   for (LocalDate d; dates.next(d);) {
     const std::string extra = almanac.any() ? almanacCsv(almanac.on(d.date), r) : "";
-    out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s%s\n", dateText(d.date).c_str(),
-               weekdayName(d.date), r.clock.name().c_str(), lon.c_str(), lat.c_str(),
-               dateText(d.main.oleDay).c_str(), moonAge(d).c_str(),
-               csvEvent(d.sunrises, 0).c_str(), csvEvent(d.sunsets, 0).c_str(),
-               dayLength(d).c_str(), d.main.result, polarWord(d.main.polar),
-               csvEvent(d.sunrises, 1).c_str(), csvEvent(d.sunsets, 1).c_str(), extra.c_str());
+    out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s,%s,%s%s\n",
+               dateText(d.date).c_str(), weekdayName(d.date), r.clock.name().c_str(),
+               lon.c_str(), lat.c_str(), dateText(d.main.oleDay).c_str(), moonAge(d).c_str(),
+               csvEvent(d.sunrises, 0, false).c_str(), csvEvent(d.sunsets, 0, false).c_str(),
+               dayLength(d).c_str(), d.main.result, polarWord(d.polar),
+               csvEvent(d.sunrises, 1, false).c_str(), csvEvent(d.sunsets, 1, false).c_str(),
+               d.sunrises.empty() ? "" : sourceName(d.sunrises.front().source),
+               d.sunsets.empty() ? "" : sourceName(d.sunsets.front().source),
+               csvEventTimes(d.sunrises).c_str(), csvEventTimes(d.sunsets).c_str(),
+               d.skipped ? "true" : "false", extra.c_str());
   }
   return out.flush();
 }
 
 bool printLocalJson(TextWriter& out, const Request& r) {
   out.printf("{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
-             "\"timeZone\": \"%s\", \"dates\": \"local\", \"days\": [",
+             "\"timeZone\": \"%s\", \"dates\": \"local\", \"values\": \"%s\", \"days\": [",
              rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
-             r.site.isDefault ? "true" : "false", r.clock.name().c_str());
+             r.site.isDefault ? "true" : "false", r.clock.name().c_str(),
+             r.libraryValues ? "library" : "almanac");
   const Almanac almanac(r);
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock);
+  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
   for (LocalDate d; dates.next(d);) {
     const std::string length = dayLength(d);
-    const char* polar = polarWord(d.main.polar);
+    const char* polar = polarWord(d.polar);
     const std::string extra = almanac.any() ? almanacJson(almanac.on(d.date), d, r) : "";
     out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"libraryDay\": \"%s\", "
-               "\"moonAge\": %s, \"sunrise\": %s, \"sunset\": %s, \"dayLength\": %s, "
-               "\"result\": %d, \"polar\": %s, \"otherSunrise\": %s, \"otherSunset\": %s%s}",
+               "\"skipped\": %s, \"moonAge\": %s, \"sunrise\": %s, \"sunset\": %s, "
+               "\"dayLength\": %s, \"result\": %d, \"polar\": %s, \"otherSunrise\": %s, "
+               "\"otherSunset\": %s, \"sunrises\": %s, \"sunsets\": %s%s}",
                d.date == r.firstDay ? "" : ",", dateText(d.date).c_str(), weekdayName(d.date),
-               dateText(d.main.oleDay).c_str(),
+               dateText(d.main.oleDay).c_str(), d.skipped ? "true" : "false",
                d.main.haveMoonAge ? moonText(d.main.moonAge).c_str() : "null",
-               jsonEvent(d.sunrises, 0).c_str(), jsonEvent(d.sunsets, 0).c_str(),
+               jsonEventAt(d.sunrises, 0).c_str(), jsonEventAt(d.sunsets, 0).c_str(),
                length.empty() ? "null" : ("\"" + length + "\"").c_str(), d.main.result,
                *polar ? ("\"" + std::string(polar) + "\"").c_str() : "null",
-               jsonEvent(d.sunrises, 1).c_str(), jsonEvent(d.sunsets, 1).c_str(), extra.c_str());
+               jsonEventAt(d.sunrises, 1).c_str(), jsonEventAt(d.sunsets, 1).c_str(),
+               jsonEvents(d.sunrises).c_str(), jsonEvents(d.sunsets).c_str(), extra.c_str());
   }
   out.printf("\n]}\n");
   return out.flush();

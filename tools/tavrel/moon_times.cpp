@@ -1,6 +1,8 @@
 #include "tavrel/moon_times.h"
 
 #include "tavrel/calendar.h"
+#include "tavrel/date_spans.h"
+#include "tavrel/delta_t.h"
 
 #include <erfa.h>
 
@@ -13,57 +15,25 @@ using std::chrono::seconds;
 using std::chrono::sys_seconds;
 
 constexpr double Mjd0 = 2400000.5;  // Julian date of MJD 0
-constexpr double KmPerAu = 149597870.7;
-constexpr double EarthRadiusKm = 6378.137;
-constexpr double MoonRadiusKm = 1737.4;
-constexpr double HorizonRefractionDeg = 34.0 / 60;
+constexpr double MetresPerAu = 149597870700.0;
+constexpr double MoonRadiusAu = 1737.4e3 / MetresPerAu;
+constexpr double HorizonRefractionRad = 34.0 / 60 * 3.14159265358979323846 / 180;
 constexpr double SunAberrationRad = 20.49552 / 206264.80624709636;  // annual aberration, κ
 constexpr double Pi = 3.14159265358979323846;
 
-// The grid on which a crossing is bracketed: the Moon rises about once in 24.8 hours.
-constexpr seconds MoonStep{3600};
 constexpr seconds PhaseStep{6 * 3600};
 
 double mjdOf(sys_seconds t) {
   return static_cast<double>((t - sys_seconds{MjdEpoch}).count()) / 86400;
 }
 
-// TT − UT1, seconds: from the leap seconds (ERFA's table) from 1972, where UT1 is within a
-// second of UTC; elsewhere a long-term parabola (Morrison and Stephenson), within a minute or so
-// of the observed values over the last three centuries, which moves a phase by as much and a
-// rising by far less than a minute.
-double ttMinusUt(sys_seconds t) {
-  const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(t);
-  const std::chrono::year_month_day d{day};
-  const int y = static_cast<int>(d.year());
-  const double fd = static_cast<double>((t - sys_seconds{day}).count()) / 86400;
-  double dat;
-  if (y >= 1972 && y <= 2100 &&
-      eraDat(y, static_cast<int>(static_cast<unsigned>(d.month())),
-             static_cast<int>(static_cast<unsigned>(d.day())), fd, &dat) >= 0) {
-    return dat + 32.184;
-  }
-  const double u = (y + fd / 365.25 - 1820) / 100;
-  return -20 + 32 * u * u;
-}
-
-using MoonPlace = MoonDay::Place;
+double ttOf(sys_seconds t) { return mjdOf(t) + deltaT(t) / 86400; }
 
 double aroundZero(double a) {
   a = std::fmod(a, 2 * Pi);
   if (a > Pi) a -= 2 * Pi;
   if (a <= -Pi) a += 2 * Pi;
   return a;
-}
-
-// A value whose sign changes from below to at-or-above 0 at the crossing.
-double crossingValue(const MoonPlace& m, MoonCrossing c) {
-  switch (c) {
-    case MoonCrossing::Rise: return m.altitudeAboveRising;
-    case MoonCrossing::Set: return -m.altitudeAboveRising;
-    case MoonCrossing::Transit: return m.hourAngle;
-  }
-  return 0;
 }
 
 // The first instant in (a, b] where f turns from below 0 to at-or-above 0, to the second, given
@@ -86,7 +56,7 @@ double eclipticLongitude(const double rm[3][3], const double p[3]) {
 
 // The Moon's apparent ecliptic longitude less the Sun's, radians, [0, 2π).
 double elongation(sys_seconds t) {
-  const double tt = mjdOf(t) + ttMinusUt(t) / 86400;
+  const double tt = ttOf(t);
   double rm[3][3];
   eraEcm06(Mjd0, tt, rm);
   double moon[2][3], earthHelio[2][3], earthBary[2][3];
@@ -98,61 +68,56 @@ double elongation(sys_seconds t) {
 
 }  // namespace
 
-// The Earth's orientation (precession, nutation and the equation of the equinoxes) is taken
-// once, at the span's middle: over half a day it moves by well under 0.1″, a hundredth of a
-// second of any time.
-MoonDay::MoonDay(sys_seconds from, sys_seconds to, double longitude, double latitude)
-    : from_(from), to_(to), lambda_(longitude * Pi / 180), phi_(latitude * Pi / 180) {
-  const sys_seconds middle = from + (to - from) / 2;
-  const double tt = mjdOf(middle) + ttMinusUt(middle) / 86400;
+MoonSky::MoonSky(sys_seconds around, double longitude, double latitude)
+    : lambda_(longitude * Pi / 180), phi_(latitude * Pi / 180) {
+  const double tt = ttOf(around);
   eraPnm00b(Mjd0, tt, npb_);  // precession and nutation (IAU 2000B): the true equator of date
   equinoxes_ = eraEe00b(Mjd0, tt);
-  for (sys_seconds t = from;; t = std::min(t + MoonStep, to)) {
-    grid_.push_back({t, at(t)});
-    if (t == to) break;
-  }
+  double metres[3];
+  eraGd2gc(1, lambda_, phi_, 0, metres);  // 1: WGS84
+  for (int i = 0; i < 3; ++i) site_[i] = metres[i] / MetresPerAu;
 }
 
-MoonDay::Place MoonDay::at(sys_seconds t) const {
+MoonSky::Place MoonSky::at(sys_seconds t) const {
   const double ut = mjdOf(t);
-  const double tt = ut + ttMinusUt(t) / 86400;
+  const double tt = ut + deltaT(t) / 86400;
   double pv[2][3];
   eraMoon98(Mjd0, tt, pv);
   double p[3];
   eraRxp(const_cast<double(*)[3]>(npb_), pv[0], p);
-  double ra, dec;
-  eraC2s(p, &ra, &dec);
-  const double km = eraPm(p) * KmPerAu;
+  // The site in the true equator of date: turned by the apparent sidereal time.
   const double gast = eraGmst00(Mjd0, ut, Mjd0, tt) + equinoxes_;
+  const double c = std::cos(gast), s = std::sin(gast);
+  const double topo[3] = {p[0] - (c * site_[0] - s * site_[1]),
+                          p[1] - (s * site_[0] + c * site_[1]), p[2] - site_[2]};
+  double ra, dec;
+  eraC2s(const_cast<double*>(topo), &ra, &dec);
   const double H = aroundZero(gast + lambda_ - ra);
   const double altitude = std::asin(std::sin(phi_) * std::sin(dec) +
                                     std::cos(phi_) * std::cos(dec) * std::cos(H));
-  // The upper limb on the refracted horizon, seen from the surface: the centre's geocentric
-  // altitude is then the parallax less the semi-diameter and the refraction.
-  const double parallax = std::asin(EarthRadiusKm / km);
-  const double semiDiameter = std::asin(MoonRadiusKm / km);
-  const double rising = (parallax - semiDiameter) * 180 / Pi - HorizonRefractionDeg;
-  return {altitude * 180 / Pi - rising, H};
+  return {altitude, H, std::asin(MoonRadiusAu / eraPm(const_cast<double*>(topo)))};
 }
 
-bool MoonDay::crossing(MoonCrossing crossing, sys_seconds& when) const {
-  const auto f = [&](sys_seconds t) { return crossingValue(at(t), crossing); };
-  for (std::size_t i = 1; i < grid_.size(); ++i) {
-    const double fa = crossingValue(grid_[i - 1].second, crossing);
-    const double fb = crossingValue(grid_[i].second, crossing);
-    // The hour angle also jumps from π to -π once a day: not a transit.
-    const bool wraps = crossing == MoonCrossing::Transit && fa - fb > Pi;
-    if (fa < 0 && fb >= 0 && !wraps) {
-      when = bisect(grid_[i - 1].first, grid_[i].first, f);
-      if (when < to_) return true;
-    }
+double MoonSky::above(sys_seconds t) const {
+  const Place m = at(t);
+  return m.altitude + m.semiDiameter + HorizonRefractionRad;
+}
+
+double MoonSky::hourAngle(sys_seconds t) const { return at(t).hourAngle; }
+
+MoonTimes moonTimes(const std::vector<Span>& spans, double longitude, double latitude) {
+  MoonTimes m{{}, {}, {}, Stays::Crosses};
+  if (spans.empty()) return m;
+  const MoonSky sky(middleOf(spans), longitude, latitude);
+  for (const Crossing& c :
+       crossingsOf(spans, MoonStep, [&](sys_seconds t) { return sky.above(t); })) {
+    (c.rising ? m.rises : m.sets).push_back(c.at);
   }
-  return false;
-}
-
-bool moonCrossing(sys_seconds from, sys_seconds to, double longitude, double latitude,
-                  MoonCrossing crossing, sys_seconds& at) {
-  return MoonDay(from, to, longitude, latitude).crossing(crossing, at);
+  m.transits = passagesOf(spans, MoonStep, [&](sys_seconds t) { return sky.hourAngle(t); });
+  if (m.rises.empty() && m.sets.empty()) {
+    m.stays = sky.above(middleOf(spans)) >= 0 ? Stays::Above : Stays::Below;
+  }
+  return m;
 }
 
 std::vector<PhaseInstant> moonPhases(sys_seconds from, sys_seconds to) {

@@ -1,47 +1,54 @@
 // Moonrise, moonset, the Moon's transit and the instants of its phases, from ERFA: eraMoon98 for
-// the Moon's geocentric place, eraEpv00 for the Earth's (so the Sun's), precession and nutation
-// by eraPnm06a, the ecliptic of date by eraEcm06, and the Earth's rotation by eraGst06a. Not the
-// library's function: new values, compared with PyEphem in the accuracy report.
+// the Moon's geocentric place, eraEpv00 for the Earth's (so the Sun's), the true equator and
+// equinox of date by eraPnm00b and eraEe00b, the Earth's rotation by eraGmst00, the observer on
+// the WGS84 ellipsoid by eraGd2gc, and ΔT from delta_t.h. Not the library's function: new values,
+// compared with PyEphem and Astronomy Engine in the accuracy report.
 #pragma once
 
-#include "tavrel/zone.h"
+#include "tavrel/crossings.h"
+#include "tavrel/sun_times.h"
 
 #include <chrono>
 #include <vector>
 
 namespace tavrel_cli {
 
-enum class MoonCrossing { Rise, Set, Transit };
-
-// The Moon over one span (a local date): its place on a grid of `MoonStep`, from which each
-// kind of crossing is bracketed and then refined by bisection to a second.
-class MoonDay {
+// The Moon seen from a site at sea level on the WGS84 ellipsoid, around one instant: the
+// Earth's orientation (precession, nutation, the equation of the equinoxes) is taken once there,
+// which over a day moves nothing by more than 0.1″.
+class MoonSky {
  public:
-  struct Place {
-    double altitudeAboveRising;  // degrees above the altitude of rising and setting
-    double hourAngle;            // radians, (-π, π]
-  };
-  MoonDay(std::chrono::sys_seconds from, std::chrono::sys_seconds to, double longitude,
-          double latitude);
-  // The first crossing within [from, to), if any (see moonCrossing).
-  bool crossing(MoonCrossing crossing, std::chrono::sys_seconds& when) const;
+  MoonSky(std::chrono::sys_seconds around, double longitude, double latitude);
+  // The upper limb's height above the refracted horizon (34′), radians, seen from the site.
+  double above(std::chrono::sys_seconds t) const;
+  // The Moon's local hour angle seen from the site, radians, (-π, π].
+  double hourAngle(std::chrono::sys_seconds t) const;
 
  private:
+  struct Place {
+    double altitude;      // of the centre, radians, topocentric
+    double hourAngle;     // radians
+    double semiDiameter;  // radians, topocentric
+  };
   Place at(std::chrono::sys_seconds t) const;
 
-  std::chrono::sys_seconds from_, to_;
-  double lambda_, phi_;  // the site, radians
-  double npb_[3][3];     // precession-nutation at the span's middle
-  double equinoxes_;     // the equation of the equinoxes there, radians
-  std::vector<std::pair<std::chrono::sys_seconds, Place>> grid_;
+  double lambda_, phi_;     // the site, radians (geodetic latitude)
+  double site_[3];          // its place in the terrestrial frame, astronomical units
+  double npb_[3][3];        // celestial to true equator and equinox of date
+  double equinoxes_;        // the equation of the equinoxes, radians
 };
 
-// The first crossing within [from, to), if any. Rise and set: the upper limb on the refracted
-// horizon (34′), with the Moon's parallax and semi-diameter at that instant; transit: the upper
-// meridian passage. Each bracketed by the sign of the altitude (or hour angle) on a grid of
-// `MoonStep` and refined by bisection to a second.
-bool moonCrossing(std::chrono::sys_seconds from, std::chrono::sys_seconds to, double longitude,
-                  double latitude, MoonCrossing crossing, std::chrono::sys_seconds& at);
+// The Moon's crossings over one date.
+struct MoonTimes {
+  std::vector<std::chrono::sys_seconds> rises, transits, sets;
+  Stays stays;  // with neither rise nor set: whether it stays up or down all date
+};
+
+// Every moonrise, transit (upper meridian passage) and moonset within the spans.
+MoonTimes moonTimes(const std::vector<Span>& spans, double longitude, double latitude);
+
+// The grid on which the Moon's crossings are bracketed.
+constexpr std::chrono::seconds MoonStep{20 * 60};
 
 enum class Phase { New, FirstQuarter, Full, LastQuarter };
 

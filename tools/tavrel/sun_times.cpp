@@ -8,23 +8,14 @@
 #include "sun/sun_events.h"
 
 #include <cmath>
-#include <cstdint>
 
 namespace tavrel_cli {
 namespace {
 
 using std::chrono::sys_seconds;
 
-// A search stops when a pass moves the time by less than this, days (about 0.01 s).
-constexpr long double Settled = 1e-7L;
-constexpr int MaxPasses = 30;
-
 long double mjdOf(sys_seconds t) {
   return static_cast<long double>((t - sys_seconds{MjdEpoch}).count()) / 86400;
-}
-
-sys_seconds instantOfMjd(long double mjd) {
-  return sys_seconds{MjdEpoch} + std::chrono::seconds{std::llround(mjd * 86400)};
 }
 
 // The library's decimal year of the date holding the instant (UTC), for its precession.
@@ -34,12 +25,26 @@ long double decimalYear(sys_seconds t) {
          static_cast<unsigned>(d.day()) / 365.0L;
 }
 
-// Wrapped into (-π, π].
-long double aroundZero(long double a) {
-  a = std::fmod(a, tavrel::TwoPi);
-  if (a > tavrel::Pi) a -= tavrel::TwoPi;
-  if (a <= -tavrel::Pi) a += tavrel::TwoPi;
-  return a;
+struct SunNow {
+  long double altitude;   // the centre's, geometric, radians
+  long double limbDepth;  // the centre's depression when the upper limb is on the refracted
+                          // horizon: refraction + semi-diameter - parallax, radians
+  long double hourAngle;  // radians, any turn
+};
+
+SunNow sunNow(sys_seconds t, const SunSite& site) {
+  const double lambda = static_cast<double>(site.longitude / tavrel::DegPerRad);
+  const long double phi = site.latitude / tavrel::DegPerRad;
+  const long double tau = mjdOf(t);
+  const tavrel::SolarPlace sun =
+      tavrel::solarPlace(tau, tavrel::precessionAngles(decimalYear(t)));
+  // The sidereal time at the instant: the library's at 00:00 UTC+9 grows linearly in the day
+  // number, so the same formula at any instant gives the sidereal time there.
+  const long double H = tavrel::localSiderealTime0(tau, lambda) - sun.alpha;
+  const long double sinAltitude =
+      std::sin(phi) * std::sin(sun.delta) + std::cos(phi) * std::cos(sun.delta) * std::cos(H);
+  return {std::asin(std::fmax(-1.0L, std::fmin(1.0L, sinAltitude))),
+          tavrel::HorizonRefraction + sun.s - sun.p, H};
 }
 
 }  // namespace
@@ -52,50 +57,20 @@ const char* twilightName(Twilight t) {
   return t == Twilight::Civil ? "civil" : t == Twilight::Nautical ? "nautical" : "astronomical";
 }
 
-SunTime sunCrossingNear(sys_seconds guess, double longitude, double latitude,
-                        SunCrossing crossing, double depth) {
-  const double lambda = static_cast<double>(longitude / tavrel::DegPerRad);
-  const long double phi = latitude / tavrel::DegPerRad;
-  // |cos φ|: at a pole the rounded π/2 can give a cosine a hair below 0
-  const long double sinPhi = std::sin(phi), cosPhi = std::fabs(std::cos(phi));
-  const long double sinAltitude = std::sin(-depth / tavrel::DegPerRad);
-  const tavrel::PrecessionAngles precession = tavrel::precessionAngles(decimalYear(guess));
-  long double tau = mjdOf(guess);
-  for (int pass = 0; pass < MaxPasses; ++pass) {
-    const tavrel::SolarPlace sun = tavrel::solarPlace(tau, precession);
-    long double target = sun.alpha;  // the transit: hour angle 0
-    if (crossing != SunCrossing::Transit) {
-      // The day's lowest and highest altitudes first: they decide at a pole too.
-      const long double ss = sinPhi * std::sin(sun.delta), cc = cosPhi * std::cos(sun.delta);
-      if (ss - cc > sinAltitude) return {SunTime::AllDay, {}};
-      if (ss + cc < sinAltitude) return {SunTime::Never, {}};
-      const long double cH = std::fmax(-1.0L, std::fmin(1.0L, (sinAltitude - ss) / cc));
-      const long double H = std::acos(cH);
-      target = crossing == SunCrossing::Dawn ? sun.alpha - H : sun.alpha + H;
-    }
-    // sidereal to mean solar time
-    const long double step = aroundZero(target - tavrel::localSiderealTime0(tau, lambda)) *
-                             tavrel::SolarPerSidereal / tavrel::TwoPi;
-    tau += step;
-    if (std::fabs(step) < Settled) break;
-  }
-  return {SunTime::At, instantOfMjd(tau)};
+double sunAbove(sys_seconds t, const SunSite& site, const SunAltitude& altitude) {
+  const SunNow s = sunNow(t, site);
+  const long double depth = altitude.horizon ? s.limbDepth : altitude.depth / tavrel::DegPerRad;
+  return static_cast<double>(s.altitude + depth);
 }
 
-SunTime sunTimeOn(long oleDay, double longitude, double latitude, const Clock& clock,
-                  SunCrossing crossing, double depth) {
-  using namespace std::chrono;
-  const hours clockHour{crossing == SunCrossing::Dawn ? 6 : crossing == SunCrossing::Transit ? 12
-                                                                                               : 18};
-  SunTime onTheDate{SunTime::OtherDate, {}};
-  for (long day : {oleDay, oleDay - 1, oleDay + 1}) {
-    const sys_seconds utcReading = sys_seconds{sysDaysOf(day)} + clockHour;
-    const sys_seconds guess = utcReading - seconds{clock.at(utcReading).seconds};
-    const SunTime t = sunCrossingNear(guess, longitude, latitude, crossing, depth);
-    if (t.state == SunTime::At && readingOf(clock, t.instant).date == oleDay) return t;
-    if (day == oleDay && t.state != SunTime::At) onTheDate = t;
-  }
-  return onTheDate;
+std::vector<Crossing> sunCrossings(const std::vector<Span>& spans, const SunSite& site,
+                                   const SunAltitude& altitude) {
+  return crossingsOf(spans, SunStep, [&](sys_seconds t) { return sunAbove(t, site, altitude); });
+}
+
+std::vector<sys_seconds> sunTransits(const std::vector<Span>& spans, const SunSite& site) {
+  return passagesOf(spans, SunStep,
+                    [&](sys_seconds t) { return static_cast<double>(sunNow(t, site).hourAngle); });
 }
 
 }  // namespace tavrel_cli

@@ -1,14 +1,15 @@
-// The Sun's other times of a day, which the library's function does not give: dawn and dusk of
-// the civil, nautical and astronomical twilights and the transit (local noon). They come from the
-// library's own solar model (the same solar place, precession and sidereal time) and the same
-// kind of search as its sunrise and sunset, with the centre at a geometric altitude in place of
-// the limb on the refracted horizon, and for the transit the hour angle 0. New values, not the
-// function's: the accuracy report compares them with PyEphem.
+// The Sun's times of a date from the library's own solar model (its solar place, precession and
+// sidereal time, in extended precision), searched afresh over the date: sunrise and sunset (the
+// upper limb on the library's refracted horizon, with the Sun's parallax and semi-diameter, as the
+// library defines them, to the second and without its first-order shortcut), dawn and dusk of the
+// civil, nautical and astronomical twilights (the centre 6, 12 or 18 degrees below the geometric
+// horizon) and the transit (local noon). Every crossing of the date is found, not only the first.
 #pragma once
 
-#include "tavrel/zone.h"
+#include "tavrel/crossings.h"
 
 #include <chrono>
+#include <vector>
 
 namespace tavrel_cli {
 
@@ -20,25 +21,36 @@ double twilightDepth(Twilight t);
 // "civil", "nautical", "astronomical"
 const char* twilightName(Twilight t);
 
-enum class SunCrossing { Dawn, Dusk, Transit };
+// What the Sun, or the Moon, does about one altitude over a date when it does not cross it.
+enum class Stays { Crosses, Above, Below };
 
-// What a date holds of one crossing.
-struct SunTime {
-  // At: `instant` is on the date. AllDay: the Sun stays above the altitude all day (dawn and
-  // dusk: it never gets darker than that twilight). Never: it stays below all day (never that
-  // bright). OtherDate: the crossing nearest the date falls on the date before or after.
-  enum State { At, AllDay, Never, OtherDate } state;
-  std::chrono::sys_seconds instant;
+// The altitude whose crossings are sought: the Sun's rising and setting, or a twilight's depth.
+struct SunAltitude {
+  bool horizon;  // the upper limb on the refracted horizon; else the centre at -depth
+  double depth;  // degrees below the geometric horizon, for a twilight
+};
+constexpr SunAltitude RiseAndSet{true, 0};
+inline SunAltitude twilightAltitude(Twilight t) { return {false, twilightDepth(t)}; }
+
+// A site in degrees (east and north positive).
+struct SunSite {
+  double longitude;
+  double latitude;
 };
 
-// The crossing nearest the instant `guess`, at the site in degrees; `depth` below the horizon
-// for dawn and dusk (unused for the transit).
-SunTime sunCrossingNear(std::chrono::sys_seconds guess, double longitude, double latitude,
-                        SunCrossing crossing, double depth);
+// The Sun's height above `altitude` at the instant, radians: positive when it is above.
+double sunAbove(std::chrono::sys_seconds t, const SunSite& site, const SunAltitude& altitude);
 
-// The crossing on the date `oleDay` of `clock`: searched from 06:00 (dawn), 12:00 (transit) or
-// 18:00 (dusk) of the date and of the dates either side, keeping one that falls on the date.
-SunTime sunTimeOn(long oleDay, double longitude, double latitude, const Clock& clock,
-                  SunCrossing crossing, double depth);
+// Every crossing of `altitude` within the spans, in order: rising ones are sunrises (dawns),
+// falling ones sunsets (dusks).
+std::vector<Crossing> sunCrossings(const std::vector<Span>& spans, const SunSite& site,
+                                   const SunAltitude& altitude);
+
+// Every transit of the Sun (upper meridian passage) within the spans.
+std::vector<std::chrono::sys_seconds> sunTransits(const std::vector<Span>& spans,
+                                                  const SunSite& site);
+
+// The grid on which the Sun's crossings are bracketed.
+constexpr std::chrono::seconds SunStep{20 * 60};
 
 }  // namespace tavrel_cli

@@ -82,6 +82,7 @@ void band(TextWriter& out, const Scale& s, long day, double from, double to, con
 struct Point {
   bool sunrise;
   long date;        // the column's day
+  bool library;     // the library's value; else the solar model's
   long libraryDay;  // the library's day that gave it
   double raw;
   long secondOfDay;  // on the chart's clock
@@ -100,13 +101,15 @@ struct Column {
 constexpr long SecondsPerDay = 86400;
 
 void point(TextWriter& out, const Scale& s, const Point& p, bool localDates) {
-  char raw[32];
-  std::snprintf(raw, sizeof raw, "%.17g", p.raw);
+  char raw[40];
+  std::snprintf(raw, sizeof raw, " data-raw=\"%.17g\"", p.raw);
   const std::string library =
-      localDates ? " data-library-day=\"" + dateText(p.libraryDay) + "\"" : "";
-  out.printf("<circle class=\"%s\" data-date=\"%s\"%s data-raw=\"%s\" cx=\"%s\" cy=\"%s\" "
+      !p.library ? " data-source=\"model\""
+      : localDates ? " data-library-day=\"" + dateText(p.libraryDay) + "\"" + raw
+                   : std::string(raw);
+  out.printf("<circle class=\"%s\" data-date=\"%s\"%s cx=\"%s\" cy=\"%s\" "
              "r=\"%s\" fill=\"%s\"><title>%s %s %s</title></circle>\n",
-             p.sunrise ? "sunrise" : "sunset", dateText(p.date).c_str(), library.c_str(), raw,
+             p.sunrise ? "sunrise" : "sunset", dateText(p.date).c_str(), library.c_str(),
              number(s.x(p.date) + s.dayWidth / 2).c_str(),
              number(Scale::y(static_cast<double>(p.secondOfDay) / 60)).c_str(),
              number(s.dayWidth < 3 ? 1.6 : 2.4).c_str(), p.sunrise ? RiseColour : SetColour,
@@ -123,7 +126,7 @@ std::vector<Column> libraryDayColumns(const Request& r) {
     const auto add = [&](bool sunrise) {
       const double raw = sunrise ? row.sunrise : row.sunset;
       const LocalTime t = localTime(row.oleDay, raw, r.clock);
-      c.points.push_back({sunrise, row.oleDay, row.oleDay, raw, t.seconds,
+      c.points.push_back({sunrise, row.oleDay, true, row.oleDay, raw, t.seconds,
                           dateText(row.oleDay) + (sunrise ? " sunrise " : " sunset ") +
                               localTimeText(t)});
     };
@@ -150,7 +153,7 @@ std::vector<Column> libraryDayColumns(const Request& r) {
 std::vector<Column> localDateColumns(const Request& r) {
   std::vector<Column> columns;
   long carried = -1;  // daylight going on past midnight until this second of the next date
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock);
+  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
   for (LocalDate d; dates.next(d);) {
     Column c{d.date, {}, Polar::None, {}, d.main.haveMoonAge, d.main.moonAge};
     if (carried >= 0) c.daylight.emplace_back(0, carried);
@@ -158,9 +161,11 @@ std::vector<Column> localDateColumns(const Request& r) {
     for (const std::vector<Event>* events : {&d.sunrises, &d.sunsets}) {
       for (const Event& e : *events) {
         const bool sunrise = events == &d.sunrises;
-        c.points.push_back({sunrise, d.date, e.libraryDay, e.raw, e.secondOfDay,
-                            isoText(e) + (sunrise ? " sunrise" : " sunset") + " (library day " +
-                                dateText(e.libraryDay) + ")"});
+        const bool library = e.source == Source::Library;
+        c.points.push_back({sunrise, d.date, library, e.libraryDay, e.raw, e.secondOfDay,
+                            isoText(e) + (sunrise ? " sunrise" : " sunset") +
+                                (library ? " (library day " + dateText(e.libraryDay) + ")"
+                                         : " (the solar model)")});
       }
     }
     if (d.hasNextSunset) {
@@ -171,9 +176,8 @@ std::vector<Column> localDateColumns(const Request& r) {
         c.daylight.emplace_back(start, SecondsPerDay);
         carried = d.nextSunset.secondOfDay;
       }
-    } else if (d.sunrises.empty() && d.sunsets.empty() && d.main.result != 1 &&
-               !d.main.haveSunrise) {
-      c.shade = d.main.polar;
+    } else if (d.sunrises.empty() && d.sunsets.empty()) {
+      c.shade = d.polar;
     }
     columns.push_back(c);
   }
