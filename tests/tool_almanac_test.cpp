@@ -53,16 +53,18 @@ TEST(Almanac, ADayWithoutMoonriseSaysSo) {
   const ToolRun table = runTool(with(Tromso, {"2020-01-17", "--moon"}));
   ASSERT_EQ(table.exitCode, 0) << table.err;
   const std::string day = lineOf(table.out, "2020-01-17");
-  EXPECT_NE(day.find("none         05:28        10:43"), std::string::npos) << table.out;
-  EXPECT_NE(table.out.find("none (Moon): no moonrise"), std::string::npos);
+  EXPECT_NE(day.find("-            05:28        10:43"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("- (Moon): none of this kind on this date, the one before on an "
+                           "earlier date and the next on a later one"),
+            std::string::npos);
   const ToolRun json = runTool(with(Tromso, {"2020-01-17", "--moon", "--json"}));
   EXPECT_NE(json.out.find("\"moonrise\": null"), std::string::npos) << json.out;
   EXPECT_EQ(json.out.find("\"event\": \"moonrise\""), std::string::npos) << json.out;
   const auto csv = csvRows(runTool(with(Tromso, {"2020-01-17", "--moon", "--csv"})).out);
   ASSERT_EQ(csv.size(), 2u);
-  EXPECT_EQ(csv[0][22], "moonrise");
-  EXPECT_EQ(csv[1][22], "none");
-  EXPECT_EQ(csv[1][23], "2020-01-17T05:28+01:00");
+  EXPECT_EQ(csv[0][27], "moonrise");
+  EXPECT_EQ(csv[1][27], "-");
+  EXPECT_EQ(csv[1][28], "2020-01-17T05:28+01:00");
 }
 
 TEST(Almanac, PhasesReplaceTheMoonAgesMarksInTheFeedAndTheChart) {

@@ -106,6 +106,7 @@ TEST(LocalDates, EveryEventIsTheLibrarysOwnOnTheDateItFallsOn) {
   for (const Site& site : Sites) {
     std::vector<std::string> args = site.args;
     args.insert(args.begin(), "2020-01-01..2021-12-31");
+    args.push_back("--library-values");
     const std::vector<Row> rows = localCsv(args);
     ASSERT_EQ(rows.size(), 731u) << site.name;
     const double lon = std::strtod(rows[0].at("longitude").c_str(), nullptr);
@@ -196,7 +197,8 @@ TEST(LocalDates, NewYorkAndLondonAcrossTheChangesOfTheClock) {
   EXPECT_NE(json.out.find("\"timeZone\": \"America/New_York\", \"dates\": \"local\""),
             std::string::npos)
       << json.out;
-  EXPECT_NE(json.out.find("\"sunset\": {\"time\": \"2020-06-21T20:31-04:00\", \"raw\": 9.31, "
+  EXPECT_NE(json.out.find("\"sunset\": {\"time\": \"2020-06-21T20:31-04:00\", \"utc\": "
+                          "\"2020-06-22T00:31:00Z\", \"source\": \"library\", \"raw\": 9.31, "
                           "\"libraryDay\": \"2020-06-22\"}"),
             std::string::npos)
       << json.out;
@@ -207,6 +209,7 @@ TEST(LocalDates, DatesWithoutAnEventOrWithTwoSayWhatTheLibraryGives) {
                                            "Europe/London"};
   std::vector<std::string> args = london;
   args.insert(args.begin(), "1900-02-04..1900-03-21");
+  args.push_back("--library-values");
   const std::vector<Row> rows = localCsv(args);
   ASSERT_EQ(rows.size(), 46u);
   // 1900-02-05: the library's Feb 5 gives the evening of Feb 4 (raw 1.51), its Feb 6 that of Feb 6
@@ -228,12 +231,12 @@ TEST(LocalDates, DatesWithoutAnEventOrWithTwoSayWhatTheLibraryGives) {
   EXPECT_EQ(twice.at("other_sunset_library_day"), "1900-03-20");
   args.pop_back();
   const ToolRun table = runTool({"1900-02-05..1900-03-20", "--lon", "-0.1276", "--lat", "51.5072",
-                                 "--tz", "Europe/London"});
+                                 "--tz", "Europe/London", "--library-values"});
   EXPECT_NE(table.out.find("1900-02-05  Mon    5.3  07:33        -                     -"),
             std::string::npos)
       << table.out;
-  EXPECT_NE(table.out.find("18:09*"), std::string::npos) << table.out;
-  EXPECT_NE(table.out.find("*: two of the library's days give this date's sunrise or sunset"),
+  EXPECT_NE(table.out.find("18:09+"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("+: two of the library's days give this date's sunrise or sunset"),
             std::string::npos);
   EXPECT_NE(table.out.find("-: none of the library's days gives a sunrise or sunset on this date"),
             std::string::npos);
@@ -242,7 +245,7 @@ TEST(LocalDates, DatesWithoutAnEventOrWithTwoSayWhatTheLibraryGives) {
   // 24:00).
   int oneSunset = 0;
   const std::vector<Row> y2020 = localCsv({"2020", "--lon", "-0.1276", "--lat", "51.5072", "--tz",
-                                           "Europe/London"});
+                                           "Europe/London", "--library-values"});
   for (const Row& row : y2020) oneSunset += !row.at("sunset").empty() && row.at("other_sunset").empty();
   EXPECT_EQ(oneSunset, 366);
 
@@ -264,6 +267,7 @@ TEST(LocalDates, DatesWithoutAnEventOrWithTwoSayWhatTheLibraryGives) {
   for (const Count& c : counts) {
     std::vector<std::string> a = c.args;
     a.insert(a.begin(), "1900..2100");
+    a.push_back("--library-values");
     int none = 0, two = 0, otherKind = 0;
     const std::string kind = c.kind, other = kind == "sunset" ? "sunrise" : "sunset";
     for (const Row& row : localCsv(a)) {
@@ -302,7 +306,7 @@ TEST(LocalDates, PolarDaysAndNightsInAZoneWithDaylightSaving) {
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool({c.date, "--lon", "18.9553", "--lat", "69.6492", "--tz",
-                                 "Europe/Oslo"});
+                                 "Europe/Oslo", "--library-values"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find(c.words), std::string::npos) << c.date << "\n" << run.out;
     const std::string last = run.out.substr(run.out.find(c.date));

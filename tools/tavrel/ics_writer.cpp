@@ -179,7 +179,7 @@ struct Writer {
     ics.line("UID:" + dateValue(d.date) + "-" + (sunrise ? "sunrise" : "sunset") +
              (i > 0 ? "-" + std::to_string(i + 1) : "") + "-" + site + "@tavrel32");
     ics.line("DTSTAMP:" + stamp);
-    ics.line(start(e.instant));
+    ics.line(start(shownMinute(e.instant, r.clock)));
     ics.line("SUMMARY:" + text(summary));
     ics.line("DESCRIPTION:" + text(about));
     ics.line("TRANSP:TRANSPARENT");
