@@ -2,6 +2,9 @@
 
 #include "tavrel/arguments.h"
 #include "tavrel/calendar.h"
+#include "tavrel/computer_zone.h"
+#include "tavrel/posix_tz.h"
+#include "tavrel/tzif_footer.h"
 
 #include <date/tz.h>
 
@@ -13,6 +16,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #ifdef _WIN32
@@ -23,6 +28,17 @@
 
 namespace tavrel_cli {
 namespace {
+
+// The clock of a computer whose zone is not known, and the C library's for a TZ value it cannot
+// read: UTC, abbreviated so.
+constexpr const char* UniversalRule = "UTC0";
+
+#ifndef _WIN32
+// Where a Linux system keeps its zone: a link into zoneinfo, and the zone's name as text
+// (Debian's older way, still written beside the link).
+constexpr const char* LocalTimeLink = "/etc/localtime";
+constexpr const char* TimeZoneFile = "/etc/timezone";
+#endif
 
 #ifdef _WIN32
 // Windows has no system copy of the database: the kit ships its text files in tzdata\ beside
@@ -114,6 +130,16 @@ Offset offsetOf(const date::sys_info& info) {
   return {static_cast<int>(info.offset.count()), info.abbrev, info.save.count() != 0};
 }
 
+Offset offsetOf(const PosixTz& rule, std::chrono::sys_seconds instant) {
+  const bool daylight = daylightAt(rule, instant);
+  const PosixLocalTime& local = daylight ? *rule.daylight : rule.standard;
+  return {local.utcOffset, local.abbreviation, daylight};
+}
+
+bool sameReading(const Offset& a, const Offset& b) {
+  return a.seconds == b.seconds && a.abbreviation == b.abbreviation;
+}
+
 // +513030-0000731 (ISO 6709, degrees and minutes, seconds optional) to degrees.
 bool iso6709(const std::string& text, double& latitude, double& longitude) {
   const std::size_t split = text.find_first_of("+-", 1);
@@ -165,6 +191,11 @@ Clock Clock::fixedOffset(int minutes) {
 }
 
 bool Clock::ofZone(const std::string& name, Clock& out, std::string& error) {
+  if (name == "local") return computerZone(out, error);
+  return ofDatabaseZone(name, out, error);
+}
+
+bool Clock::ofDatabaseZone(const std::string& name, Clock& out, std::string& error) {
   const date::tzdb* db;
   try {
     db = &database();
@@ -189,7 +220,76 @@ bool Clock::ofZone(const std::string& name, Clock& out, std::string& error) {
   out = Clock();
   out.zone_ = zone;
   out.name_ = name;
+#if USE_OS_TZDB
+  // The compiled file lists its transitions up to some year (2037 in Debian's) and leaves the
+  // later ones to its footer's rule. A file counting leap seconds has its times on another
+  // scale than the rule's: it keeps the date library's answer, as does one without a rule.
+  TzifFooter footer;
+  PosixTz rule;
+  if (readTzifFooter(dataDirectory() + "/" + zone->name(), footer) && !footer.leapSeconds &&
+      parsePosixTz(footer.rule, rule)) {
+    out.rule_ = std::make_shared<const PosixTz>(rule);
+    out.ruleFrom_ = footer.lastTransition
+                        ? std::chrono::sys_seconds{std::chrono::seconds{*footer.lastTransition}}
+                        : std::chrono::sys_seconds::min();
+  }
+#endif
   return true;
+}
+
+bool Clock::ofRule(const std::string& text, Clock& out) {
+  PosixTz rule;
+  if (!parsePosixTz(text, rule)) return false;
+  out = Clock();
+  out.rule_ = std::make_shared<const PosixTz>(rule);
+  out.ruleFrom_ = std::chrono::sys_seconds::min();
+  out.name_ = text;
+  return true;
+}
+
+Clock Clock::universal() {
+  Clock c;
+  ofRule(UniversalRule, c);
+  c.name_ = "UTC";
+  return c;
+}
+
+bool Clock::computerZone(Clock& out, std::string& error) {
+  const char* const tz = std::getenv("TZ");
+  if (tz != nullptr && *tz != '\0') {
+    const std::string value = tz;
+    std::string notAZone;
+    if (ofDatabaseZone(zoneNameInTz(value), out, notAZone)) return true;
+    if (ofRule(value[0] == ':' ? value.substr(1) : value, out)) return true;
+    out = universal();
+    error = "TZ=" + value + " is neither a time zone nor a rule such as JST-9 (" + notAZone +
+            "); taken as UTC, as the C library takes it";
+    return false;
+  }
+#ifdef _WIN32
+  std::string name;
+  try {
+    name = database().current_zone()->name();
+  } catch (const std::exception& e) {
+    out = universal();
+    error = std::string("the system's time zone is not known: ") + e.what() + "; taking UTC";
+    return false;
+  }
+  if (ofDatabaseZone(name, out, error)) return true;
+  out = universal();
+  error = "the system's time zone: " + error + "; taking UTC";
+  return false;
+#else
+  const std::vector<std::string> names = systemZoneNames(LocalTimeLink, TimeZoneFile);
+  for (const std::string& name : names) {
+    if (ofDatabaseZone(name, out, error)) return true;
+  }
+  out = universal();
+  if (names.empty()) return true;  // no zone set: the system's clock is on UTC
+  error = std::string("the system's time zone (") + LocalTimeLink + ", " + TimeZoneFile +
+          "): " + error + "; taking UTC";
+  return false;
+#endif
 }
 
 std::string Clock::canonicalName() const {
@@ -210,22 +310,34 @@ std::string Clock::canonicalName() const {
 }
 
 Offset Clock::at(std::chrono::sys_seconds instant) const {
+  if (rule_ != nullptr && instant >= ruleFrom_) return offsetOf(*rule_, instant);
   if (zone_ == nullptr) return {fixedSeconds_, name_, false};
   return offsetOf(zone_->get_info(instant));
 }
 
 std::vector<std::pair<std::chrono::sys_seconds, Offset>> Clock::changes(
     std::chrono::sys_seconds from, std::chrono::sys_seconds to) const {
-  std::vector<std::pair<std::chrono::sys_seconds, Offset>> out;
-  if (zone_ == nullptr) return out;
-  date::sys_info info = zone_->get_info(from);
-  while (info.end < to) {
-    const date::sys_info next = zone_->get_info(info.end);
-    if (next.offset != info.offset || next.abbrev != info.abbrev) {
-      out.emplace_back(next.begin, offsetOf(next));
+  using std::chrono::sys_seconds;
+  std::vector<std::pair<sys_seconds, Offset>> out;
+  if (!isZone()) return out;
+  Offset current = at(from);
+  for (sys_seconds t = from;;) {
+    // The next instant where the reading may change: the end of the date library's interval,
+    // up to the rule's first instant, then the rule's own changes.
+    sys_seconds next;
+    if (rule_ != nullptr && t >= ruleFrom_) {
+      const std::optional<sys_seconds> change = nextChange(*rule_, t);
+      if (!change) break;
+      next = *change;
+    } else {
+      next = zone_->get_info(t).end;
+      if (rule_ != nullptr && next > ruleFrom_) next = ruleFrom_;
     }
-    if (next.end <= info.end) break;
-    info = next;
+    if (next >= to || next <= t) break;
+    const Offset o = at(next);
+    if (!sameReading(o, current)) out.emplace_back(next, o);
+    current = o;
+    t = next;
   }
   return out;
 }
