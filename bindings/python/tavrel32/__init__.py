@@ -9,11 +9,16 @@ function through ctypes; :func:`day` and :func:`days` give the same results as d
     >>> d = tavrel32.day(datetime.date(2020, 6, 21), 139.6917, 35.6895)
     >>> d.moon_age, d.sunrise.strftime("%H:%M"), d.sunset.strftime("%H:%M")
     (0.3, '04:26', '19:00')
-    >>> from zoneinfo import ZoneInfo
+    >>> from zoneinfo import ZoneInfo  # Python 3.9+; any tzinfo works
     >>> ny = tavrel32.local_day(datetime.date(2020, 6, 21), -74.006, 40.7128,
     ...                         ZoneInfo("America/New_York"))
     >>> ny.sunset.time.isoformat(), ny.sunset.raw, ny.sunset.library_day.isoformat()
     ('2020-06-21T20:31:00-04:00', 9.31, '2020-06-22')
+
+On Python 3.8, ``backports.zoneinfo`` (from PyPI) gives the same ``ZoneInfo``, or a fixed
+offset does: ``datetime.timezone(datetime.timedelta(hours=-4))``. ``tz=None`` is the computer's
+own zone. The friendly functions refuse a coordinate out of range (longitude -180 to 180,
+latitude -90 to 90) or NaN with ValueError; ``SYUTUBOTU`` takes it as the library does.
 
 The library is found through the environment variable ``TAVREL32_LIBRARY`` (a path to the file),
 then inside this package, where the wheels put it (``x86/`` or ``x64/Tavrel32.dll`` for the
@@ -56,10 +61,35 @@ _SMALLEST_LONGITUDE = 5e-324
 _SMALLEST_LATITUDE = 1.43e-322
 
 
+# The bounds of a site's coordinates, degrees either way of 0: the library's own and the tool's.
+_LONGITUDE_BOUND = 180.0
+_LATITUDE_BOUND = 90.0
+
+
+def _coordinate(value: Optional[float], name: str, bound: float, default: float,
+                positive: str) -> float:
+    """A coordinate as asked for, None as the default site's; out of range (or NaN) is misuse.
+    The library would take the default site's value instead, which the caller did not ask for."""
+    if value is None:
+        return default
+    degrees = float(value)
+    if not -bound <= degrees <= bound:
+        raise _out_of_range(name, degrees, bound, positive)
+    return degrees
+
+
+def _out_of_range(name: str, degrees: float, bound: float, positive: str,
+                  where: str = "") -> ValueError:
+    """The error for a coordinate out of range, worded as the tool words it."""
+    return ValueError(f"{name} {degrees!r}{where} is out of range: expected degrees from "
+                      f"{-bound:g} to {bound:g} ({positive} positive)")
+
+
 def _site(longitude: Optional[float], latitude: Optional[float]) -> Tuple[float, float, float, float]:
-    """(longitude, latitude) as asked for, with None as the default site's, and as passed."""
-    lon = DEFAULT_LONGITUDE if longitude is None else float(longitude)
-    lat = DEFAULT_LATITUDE if latitude is None else float(latitude)
+    """(longitude, latitude) as asked for, with None as the default site's, and as passed.
+    Raises ValueError for a coordinate out of range or NaN."""
+    lon = _coordinate(longitude, "longitude", _LONGITUDE_BOUND, DEFAULT_LONGITUDE, "east")
+    lat = _coordinate(latitude, "latitude", _LATITUDE_BOUND, DEFAULT_LATITUDE, "north")
     return (lon, lat, _SMALLEST_LONGITUDE if lon == 0 else lon,
             _SMALLEST_LATITUDE if lat == 0 else lat)
 
@@ -170,56 +200,72 @@ class Day:
 
 def day(date: _dt.date, longitude: Optional[float] = None,
         latitude: Optional[float] = None) -> Day:
-    """The Moon's age, sunrise and sunset on ``date`` (UTC+9) at the site, in degrees east and
-    north. A coordinate left out (None) is the library's default site's; 0 is the Greenwich
-    meridian or the equator; one out of range takes the default site's value, as the library
-    does."""
+    """The Moon's age, sunrise and sunset on ``date`` (UTC+9) at the site, in degrees east
+    (-180 to 180) and north (-90 to 90). A coordinate left out (None) is the library's default
+    site's; 0 is the Greenwich meridian or the equator. One out of range, or NaN, raises
+    ValueError (the library would silently take the default site's; ``SYUTUBOTU`` still
+    does)."""
     if not isinstance(date, _dt.date):
         raise TypeError(f"date must be a datetime.date, not {type(date).__name__}")
     if isinstance(date, _dt.datetime):
         date = date.date()
     lon, lat, passed_lon, passed_lat = _site(longitude, latitude)
-    age, rise, sset = (ctypes.c_double(math.nan) for _ in range(3))
-    result = SYUTUBOTU(ole_date(date), passed_lon, passed_lat,
-                       ctypes.byref(age), ctypes.byref(rise), ctypes.byref(sset))
+    result, age, rise, sset = _call(ole_date(date), passed_lon, passed_lat)
     ok = result == 1
     return Day(
         date=date,
         longitude=lon,
         latitude=lat,
         ok=ok,
-        moon_age=None if math.isnan(age.value) else age.value,
-        sunrise=clock_time_to_datetime(date, rise.value) if ok else None,
-        sunset=clock_time_to_datetime(date, sset.value) if ok else None,
+        moon_age=None if math.isnan(age) else age,
+        sunrise=clock_time_to_datetime(date, rise) if ok else None,
+        sunset=clock_time_to_datetime(date, sset) if ok else None,
         result=result,
-        sunrise_raw=rise.value,
-        sunset_raw=sset.value,
+        sunrise_raw=rise,
+        sunset_raw=sset,
     )
+
+
+def _call(date: float, longitude: float, latitude: float) -> Tuple[int, float, float, float]:
+    """SYUTUBOTU's result and outputs, NaN in each slot it did not store."""
+    age, rise, sset = (ctypes.c_double(math.nan) for _ in range(3))
+    result = SYUTUBOTU(date, longitude, latitude,
+                       ctypes.byref(age), ctypes.byref(rise), ctypes.byref(sset))
+    return result, age.value, rise.value, sset.value
 
 
 def days(first: _dt.date, last: _dt.date, longitude: Optional[float] = None,
          latitude: Optional[float] = None) -> Iterator[Day]:
-    """Every day from ``first`` to ``last``, both included."""
+    """Every day from ``first`` to ``last``, both included. Misuse (the coordinates of
+    :func:`day`, ``last`` before ``first``) raises here, not at the first day."""
+    _site(longitude, latitude)
     if last < first:
         raise ValueError("last is before first")
-    for n in range((last - first).days + 1):
-        yield day(first + _dt.timedelta(days=n), longitude, latitude)
+    return (day(first + _dt.timedelta(days=n), longitude, latitude)
+            for n in range((last - first).days + 1))
 
 
-def local_days(first: _dt.date, last: _dt.date, longitude: Optional[float], latitude: Optional[float],
-               tz: _dt.tzinfo) -> Iterator[LocalDay]:
+def local_days(first: _dt.date, last: _dt.date, longitude: Optional[float],
+               latitude: Optional[float], tz: Optional[_dt.tzinfo]) -> Iterator[LocalDay]:
     """Every date from ``first`` to ``last`` of the zone ``tz`` (a ``zoneinfo.ZoneInfo`` or any
     tzinfo), each with the sunrise and sunset the library's days give on it, as aware datetimes
-    in ``tz`` with their raw values and source days: the rule of ``tavrel --tz``. A date may
-    have no sunrise or sunset (None) where the library's days around it give those of the dates
-    before and after."""
-    return _local.local_days(first, last, longitude, latitude, tz,
-                             lambda a, b: days(a, b, longitude, latitude))
+    in ``tz`` with their raw values and source days: the rule of ``tavrel --tz ZONE
+    --library-values``. A date may have no sunrise or sunset (None) where the library's days
+    around it give those of the dates before and after. Every date from 0001-01-01 to
+    9999-12-31 works.
+
+    ``tz=None`` is the computer's own zone, as ``datetime.astimezone()`` takes it (``TZ``, or
+    the system's setting): each time then carries a fixed ``datetime.timezone`` of the offset
+    in force at its instant. The coordinates are those of :func:`day`; misuse raises here, not
+    at the first date."""
+    _, _, passed_lon, passed_lat = _site(longitude, latitude)
+    return _local.local_days(first, last, tz,
+                             lambda n: _call(float(n), passed_lon, passed_lat))
 
 
 def local_day(date: _dt.date, longitude: Optional[float], latitude: Optional[float],
-              tz: _dt.tzinfo) -> LocalDay:
-    """:func:`local_days` for one date."""
+              tz: Optional[_dt.tzinfo]) -> LocalDay:
+    """:func:`local_days` for one date (``tz=None``: the computer's own zone)."""
     return next(iter(local_days(date, date, longitude, latitude, tz)))
 
 

@@ -10,7 +10,8 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from . import SYUTUBOTU, _SMALLEST_LATITUDE, _SMALLEST_LONGITUDE, _days, ole_date
+from . import (SYUTUBOTU, _LATITUDE_BOUND, _LONGITUDE_BOUND, _SMALLEST_LATITUDE,
+               _SMALLEST_LONGITUDE, _days, _out_of_range, ole_date)
 
 # OLE day of 1970-01-01, the epoch of datetime64.
 _OLE_OF_UNIX_EPOCH = 25569
@@ -70,6 +71,16 @@ def _library_days(ole: np.ndarray) -> np.ndarray:
             np.float64)
 
 
+def _check_range(degrees: np.ndarray, name: str, bound: float, positive: str) -> None:
+    """ValueError naming the first element out of range or NaN, as :func:`tavrel32.day` raises
+    for one value."""
+    bad = ~((degrees >= -bound) & (degrees <= bound))
+    if bad.any():
+        index = tuple(int(i) for i in np.argwhere(bad)[0])
+        where = f" (at index {index})" if degrees.ndim else ""
+        raise _out_of_range(name, float(degrees[index]), bound, positive, where)
+
+
 def _clock_times(days: np.ndarray, raw: np.ndarray, ok: np.ndarray) -> np.ndarray:
     """datetime64[m] of clock times (hours + minutes/100) on their days, NaT where not ok."""
     out = np.full(raw.shape, np.datetime64("NaT"), dtype="datetime64[m]")
@@ -108,8 +119,8 @@ def compute(dates, longitude, latitude, *, use_array_function: bool = True) -> A
     """The library's outputs for every element of ``dates``, ``longitude`` and ``latitude``
     broadcast together (NumPy rules): dates as ``datetime64``, ``datetime.date`` objects or OLE
     day numbers; degrees as for :func:`tavrel32.day` (0 is the Greenwich meridian or the
-    equator; out of range takes the default site's coordinate). NaN, NaT and out-of-range dates
-    give ``ok`` False, not an exception.
+    equator; any element out of range, or NaN, raises ValueError naming it). NaN, NaT and
+    out-of-range dates give ``ok`` False, not an exception.
 
     Each element is bit for bit what one ``SYUTUBOTU`` call gives. The library's array function
     ``tavrel32_days`` does the work where the library has it (``use_array_function=False`` calls
@@ -118,6 +129,8 @@ def compute(dates, longitude, latitude, *, use_array_function: bool = True) -> A
     ole = _ole_dates(dates)
     lon = np.asarray(longitude, dtype=np.float64)
     lat = np.asarray(latitude, dtype=np.float64)
+    _check_range(lon, "longitude", _LONGITUDE_BOUND, "east")
+    _check_range(lat, "latitude", _LATITUDE_BOUND, "north")
     # 0 is passed as the nearest coordinate the library does not read as "the default site"
     lon = np.where(lon == 0, _SMALLEST_LONGITUDE, lon)
     lat = np.where(lat == 0, _SMALLEST_LATITUDE, lat)

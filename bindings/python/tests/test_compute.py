@@ -33,9 +33,14 @@ def golden_inputs():
     return np.array([[struct.unpack(">d", bytes.fromhex(x))[0] for x in t[1:4]] for t in rows])
 
 
+def in_range(inputs):
+    return (np.abs(inputs[:, 1]) <= 180) & (np.abs(inputs[:, 2]) <= 90)
+
+
 @pytest.mark.parametrize("use_array_function", [True, False])
 def test_every_golden_input_is_one_direct_call_bit_for_bit(use_array_function):
     inputs = golden_inputs()
+    inputs = inputs[in_range(inputs)]  # the others raise (the next test)
     # The library's 0, "the default site", is the default site's own value to compute() (its 0
     # is Greenwich or the equator).
     lons = np.where(inputs[:, 1] == 0, tavrel32.DEFAULT_LONGITUDE, inputs[:, 1])
@@ -48,6 +53,20 @@ def test_every_golden_input_is_one_direct_call_bit_for_bit(use_array_function):
         for got, want in ((a.moon_age[i], age), (a.sunrise_raw[i], rise), (a.sunset_raw[i], sset)):
             # NaN stays NaN where the call stored nothing.
             assert bits(got) == bits(want), (i, date, lon, lat)
+
+
+def test_a_golden_site_out_of_range_raises_naming_its_coordinate():
+    # The raw call takes such a site as the library's default (the golden file pins that);
+    # compute() refuses it, alone or among sites in range.
+    inputs = golden_inputs()
+    outside = inputs[~in_range(inputs)]
+    assert len(outside) > 0
+    for date, lon, lat in outside:
+        name = "latitude" if abs(lon) <= 180 else "longitude"
+        with pytest.raises(ValueError, match=name):
+            tavrel32.compute(date, lon, lat)
+        with pytest.raises(ValueError, match=rf"{name} .* \(at index \(1,\)\)"):
+            tavrel32.compute([date, date], [1.0, lon], [1.0, lat])
 
 
 def test_the_library_has_the_array_function():
@@ -91,8 +110,8 @@ def test_a_negative_time_falls_on_the_day_before():
     assert a.sunrise == np.datetime64("2000-06-20T18:32")
 
 
-def test_bad_inputs_give_not_ok_and_no_exception():
-    a = tavrel32.compute([math.nan, 36526, 1e9, np.inf], [0, math.nan, 0, 0], 0)
+def test_bad_dates_give_not_ok_and_no_exception():
+    a = tavrel32.compute([math.nan, -1e9, 1e9, np.inf], 0, 0)
     assert list(a.ok) == [False, False, False, False]
     assert np.isnan(a.moon_age).all() and np.isnat(a.sunrise).all()
     nat = tavrel32.compute(np.array(["NaT", "2000-01-01"], dtype="datetime64[D]"), 0, 0)

@@ -1,12 +1,15 @@
 """tavrel32.local_day and local_days: the dates and clock of a time zone, by the rule of
-``tavrel --tz``, checked against the tool's JSON (TAVREL_EXE); and the site arguments."""
+``tavrel --tz ZONE --library-values``, checked against the tool's JSON (TAVREL_EXE); the
+computer's own zone for tz=None; and the site arguments of every friendly function."""
 
 import ctypes
 import datetime as dt
 import json
 import math
 import os
+import pickle
 import subprocess
+import sys
 from zoneinfo import ZoneInfo
 
 import numpy as np
@@ -16,11 +19,18 @@ import tavrel32
 
 
 def tool_json(*args):
+    """The tool's JSON with --library-values: the library's values alone on local dates, the
+    rule the bindings implement (the tool's default may take other values)."""
     exe = os.environ.get("TAVREL_EXE")
     if not exe:
         pytest.skip("TAVREL_EXE is not set")
-    return json.loads(subprocess.run([exe, *args, "--json"], check=True,
+    return json.loads(subprocess.run([exe, *args, "--library-values", "--json"], check=True,
                                      capture_output=True).stdout)
+
+
+def library_day(iso):
+    """The tool's library day as the binding gives it: None past datetime's 9999-12-31."""
+    return None if len(iso.split("-")[0]) > 4 else dt.date.fromisoformat(iso)
 
 
 def same_event(ours, theirs, where):
@@ -31,7 +41,7 @@ def same_event(ours, theirs, where):
     want = dt.datetime.fromisoformat(theirs["time"])
     assert ours.time == want and ours.time.utcoffset() == want.utcoffset(), where
     assert ours.raw == theirs["raw"], where
-    assert ours.library_day.isoformat() == theirs["libraryDay"], where
+    assert ours.library_day == library_day(theirs["libraryDay"]), where
 
 
 @pytest.mark.parametrize("first, last, lon, lat, zone, tool_zone", [
@@ -54,6 +64,11 @@ def same_event(ours, theirs, where):
      ["--utc-offset", "-12:00"]),
 ])
 def test_local_days_are_the_tools(first, last, lon, lat, zone, tool_zone):
+    same_as_the_tool(first, last, lon, lat, zone, tool_zone)
+
+
+def same_as_the_tool(first, last, lon, lat, zone, tool_zone):
+    """local_days from first to last compared value for value with the tool's; its JSON."""
     a, b = dt.date.fromisoformat(first), dt.date.fromisoformat(last)
     ours = list(tavrel32.local_days(a, b, lon, lat, zone))
     theirs = tool_json(f"{first}..{last}", "--lon", str(lon), "--lat", str(lat), *tool_zone)
@@ -62,7 +77,7 @@ def test_local_days_are_the_tools(first, last, lon, lat, zone, tool_zone):
     for o, t in zip(ours, theirs["days"]):
         where = (o.date, zone)
         assert o.date.isoformat() == t["date"]
-        assert o.library_day.isoformat() == t["libraryDay"], where
+        assert o.library_day == library_day(t["libraryDay"]), where
         assert f"{o.moon_age:.1f}" == f"{t['moonAge']:.1f}", where
         assert o.result == t["result"], where
         for kind, key in (("sunrise", "sunrise"), ("sunset", "sunset"),
@@ -71,6 +86,73 @@ def test_local_days_are_the_tools(first, last, lon, lat, zone, tool_zone):
         for e in (o.sunrise, o.sunset, o.other_sunrise, o.other_sunset):
             if e is not None:
                 assert e.time.date() == o.date and e.time.tzinfo is zone
+    return theirs
+
+
+# The first and last dates datetime holds. East of UTC (Tokyo, +14:00) the first date's
+# morning is before 0001-01-01 00:00 UTC; west of it (New York, -12:00) the last date's noon and
+# evening come from the library's 10000-01-01, past datetime; at +14:00 the instant of 12:00 UTC
+# on 9999-12-31, whose offset picks the date's library day, is on 10000-01-01 of that clock.
+@pytest.mark.parametrize("first, last, lon, lat, zone, tool_zone", [
+    ("0001-01-01", "0001-01-04", 139.6917, 35.6895, ZoneInfo("Asia/Tokyo"),
+     ["--tz", "Asia/Tokyo"]),
+    ("0001-01-01", "0001-01-04", -157.4, 1.87, dt.timezone(dt.timedelta(hours=14)),
+     ["--utc-offset", "+14:00"]),
+    ("0001-01-01", "0001-01-04", -177.5, -20.0, dt.timezone(dt.timedelta(hours=-12)),
+     ["--utc-offset", "-12:00"]),
+    ("9999-12-28", "9999-12-31", -74.006, 40.7128, ZoneInfo("America/New_York"),
+     ["--tz", "America/New_York"]),
+    ("9999-12-28", "9999-12-31", -177.5, -20.0, dt.timezone(dt.timedelta(hours=-12)),
+     ["--utc-offset", "-12:00"]),
+    ("9999-12-28", "9999-12-31", -157.4, 1.87, ZoneInfo("Pacific/Kiritimati"),
+     ["--tz", "Pacific/Kiritimati"]),
+    ("9999-12-28", "9999-12-31", -157.4, 1.87, dt.timezone(dt.timedelta(hours=14)),
+     ["--utc-offset", "+14:00"]),
+])
+def test_the_first_and_last_dates_are_the_tools(first, last, lon, lat, zone, tool_zone):
+    same_as_the_tool(first, last, lon, lat, zone, tool_zone)
+
+
+def test_the_last_date_west_of_utc_takes_the_librarys_10000_01_01():
+    ny = ZoneInfo("America/New_York")
+    d = tavrel32.local_day(dt.date(9999, 12, 31), -74.006, 40.7128, ny)
+    assert d.library_day is None and d.moon_age == 0.1 and d.result == 1  # that day's
+    assert (d.sunset.time.isoformat(), d.sunset.raw, d.sunset.library_day) == \
+        ("9999-12-31T17:11:00-05:00", 7.11, None)
+    assert d.sunrise.library_day == dt.date(9999, 12, 31)
+    first = tavrel32.local_day(dt.date(1, 1, 1), 139.6917, 35.6895, ZoneInfo("Asia/Tokyo"))
+    assert first.sunrise.time.utcoffset() == dt.timedelta(hours=9, minutes=18, seconds=59)
+    assert first.sunrise.time < dt.datetime(1, 1, 1, 9, 18, 59, tzinfo=ZoneInfo("Asia/Tokyo"))
+
+
+def as_text(days):
+    """Every value of LocalDay objects as text, each time with its offset."""
+    def event(e):
+        return None if e is None else [e.time.isoformat(), e.raw, str(e.library_day)]
+    return [[str(d.date), str(d.library_day), d.moon_age, d.result, event(d.sunrise),
+             event(d.sunset), event(d.other_sunrise), event(d.other_sunset)] for d in days]
+
+
+# tz=None in a process whose TZ is the zone gives what the zone gives: across a change of the
+# clock (north and south) and at +14:00 on the last dates, whatever the machine's own zone.
+@pytest.mark.parametrize("zone, first, last, lon, lat", [
+    ("America/New_York", "2021-11-01", "2021-11-10", -74.006, 40.7128),
+    ("Australia/Sydney", "2021-03-30", "2021-04-08", 151.2093, -33.8688),
+    ("Pacific/Kiritimati", "9999-12-28", "9999-12-31", -157.4, 1.87),
+])
+def test_tz_none_is_the_computers_own_zone(zone, first, last, lon, lat):
+    code = ("import datetime as dt, pickle, sys, tavrel32\n"
+            "a, b = (dt.date.fromisoformat(v) for v in sys.argv[1:3])\n"
+            "lon, lat = float(sys.argv[3]), float(sys.argv[4])\n"
+            "days = list(tavrel32.local_days(a, b, lon, lat, None))\n"
+            "sys.stdout.buffer.write(pickle.dumps(days))\n")
+    out = subprocess.run([sys.executable, "-c", code, first, last, str(lon), str(lat)],
+                         env=dict(os.environ, TZ=zone), check=True, capture_output=True).stdout
+    a, b = dt.date.fromisoformat(first), dt.date.fromisoformat(last)
+    want = as_text(tavrel32.local_days(a, b, lon, lat, ZoneInfo(zone)))
+    assert as_text(pickle.loads(out)) == want
+    offsets = {e[0][-6:] for d in want for e in d[4:6] if e}
+    assert len(offsets) == (1 if zone == "Pacific/Kiritimati" else 2), offsets
 
 
 def test_the_rare_dates_of_london_1900():
@@ -110,3 +192,46 @@ def test_raw_values_have_the_same_names_as_in_the_arrays_and_the_tool():
     a = tavrel32.compute(np.datetime64("1900-02-12"), -0.1276, 51.5072)
     assert (d.result, d.sunrise_raw, d.sunset_raw) == (1, a.sunrise_raw, a.sunset_raw)
     assert d.sunset_raw == 26.04
+
+
+DATE = dt.date(2020, 6, 21)
+UTC = dt.timezone.utc
+
+# Each friendly function with a site (longitude, latitude).
+FRIENDLY = {
+    "day": lambda lon, lat: tavrel32.day(DATE, lon, lat),
+    "days": lambda lon, lat: tavrel32.days(DATE, DATE, lon, lat),  # raises before iterating
+    "local_day": lambda lon, lat: tavrel32.local_day(DATE, lon, lat, UTC),
+    "local_days": lambda lon, lat: tavrel32.local_days(DATE, DATE, lon, lat, UTC),
+    "compute": lambda lon, lat: tavrel32.compute(np.datetime64(DATE), lon, lat),
+    "compute, one of three": lambda lon, lat: tavrel32.compute(
+        np.datetime64(DATE), [10.0, lon, 20.0], np.array([[30.0], [lat]])),
+}
+
+
+# The tool's bounds, both included; NaN and the infinities are outside. The raw SYUTUBOTU takes
+# such a coordinate as the library's default site's (the golden file holds those cases).
+@pytest.mark.parametrize("function", FRIENDLY)
+@pytest.mark.parametrize("lon, lat, name, bounds", [
+    (181.0, 35.0, "longitude", "-180 to 180"),
+    (-180.0001, 35.0, "longitude", "-180 to 180"),
+    (math.inf, 35.0, "longitude", "-180 to 180"),
+    (math.nan, 35.0, "longitude", "-180 to 180"),
+    (139.0, 91.0, "latitude", "-90 to 90"),
+    (139.0, -90.0001, "latitude", "-90 to 90"),
+    (139.0, -math.inf, "latitude", "-90 to 90"),
+    (139.0, math.nan, "latitude", "-90 to 90"),
+])
+def test_a_coordinate_out_of_range_raises_naming_it_and_its_range(function, lon, lat, name,
+                                                                  bounds):
+    with pytest.raises(ValueError, match=rf"^{name} .*expected degrees from {bounds}"):
+        FRIENDLY[function](lon, lat)
+
+
+@pytest.mark.parametrize("function", FRIENDLY)
+def test_the_bounds_themselves_are_sites(function):
+    for lon, lat in ((180.0, 90.0), (-180.0, -90.0)):
+        FRIENDLY[function](lon, lat)
+    pole = tavrel32.day(DATE, 180.0, 90.0)
+    assert pole.result == 0 and pole.moon_age == 0.3  # the pole fails; the default site would not
+    assert tavrel32.day(DATE, -180.0, 45.0).raw == direct(DATE, -180.0, 45.0)

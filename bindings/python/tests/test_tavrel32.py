@@ -57,10 +57,13 @@ def test_polar_day_and_night_keep_the_moon_age(date, age):
     assert d.raw[0] == 0 and math.isnan(d.raw[2]) and math.isnan(d.raw[3])
 
 
-def test_nan_input_is_a_failed_day_not_an_exception():
-    d = tavrel32.day(dt.date(2000, 1, 1), 0, math.nan)
-    assert not d.ok and d.moon_age is None and d.sunrise is None
-    assert all(math.isnan(v) for v in d.raw[1:])
+def test_nan_through_the_raw_call_is_a_failed_day_with_nothing_stored():
+    # The raw function keeps the library's rule; day() refuses NaN (test_local.py's site table).
+    kept = -1234.5
+    age, rise, sset = (ctypes.c_double(kept) for _ in range(3))
+    r = tavrel32.SYUTUBOTU(36526.0, 0.0, math.nan, ctypes.byref(age), ctypes.byref(rise),
+                           ctypes.byref(sset))
+    assert r == 0 and (age.value, rise.value, sset.value) == (kept, kept, kept)
 
 
 def test_misuse_raises():
@@ -104,7 +107,12 @@ def test_raw_values_are_the_golden_bits_through_both_the_raw_call_and_day():
         for want, got in zip(outputs, direct):
             if want is not None:
                 assert bits(got) == want, (name, date, lon, lat)
-        if math.isfinite(date) and date == math.floor(date) and -693593 <= date <= 2958465:
+        if not (-180 <= lon <= 180 and -90 <= lat <= 90):
+            # out of range or NaN: the raw call takes the library's rule, day() refuses it
+            with pytest.raises(ValueError, match="longitude" if not -180 <= lon <= 180
+                               else "latitude"):
+                tavrel32.day(dt.date(2000, 1, 1), lon, lat)
+        elif math.isfinite(date) and date == math.floor(date) and -693593 <= date <= 2958465:
             # the library's 0, "the default site", is None to day() (its 0 is Greenwich)
             d = tavrel32.day(dt.date.fromordinal(int(date) + 693594), None if lon == 0 else lon,
                              None if lat == 0 else lat)
