@@ -1,6 +1,7 @@
 #include "tavrel/arguments.h"
 
 #include "tavrel/calendar.h"
+#include "tavrel/svg_chart.h"
 
 #include "tavrel32.h"
 
@@ -345,6 +346,12 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
   // Rows are the clock's own dates once a clock (or the almanac) is asked for, unless the
   // library's are; the almanac without a clock is on UTC+9 dates.
   out.localDates = (haveOffset || !zone.empty() || almanac) && !libraryDays;
+  if (out.format == Format::Svg && out.lastDay - out.firstDay + 1 > MaxChartDates) {
+    error = "--svg draws at most " + std::to_string(MaxChartDates) +
+            " dates (ten years): over more, each date is narrower than a quarter of a pixel; "
+            "give a shorter range, or --csv";
+    return false;
+  }
   if (out.libraryValues && libraryDays) {
     error = "--library-values is for dates of a clock, not with --library-days";
     return false;

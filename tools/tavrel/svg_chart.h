@@ -9,9 +9,14 @@ namespace tavrel_cli {
 
 // Each plotted sunrise and sunset is a <circle class="sunrise"> or "sunset" carrying its column's
 // day (data-date; on local dates also data-library-day, the library's day that gave it) and the
-// library's value (data-raw); its cy is the time on the chart's clock, on the scale the plot
+// library's value (data-raw), or data-source="model" for a time from the solar model; its cy is the time on the chart's clock, on the scale the plot
 // group gives (data-y0 at 00:00, data-y24 at 24:00). Each change of a zone's offset is a
 // <line class="offset-change"> with the date and the new offset in minutes (data-offset).
 bool printSvgChart(TextWriter& out, const Request& request);
+
+// The longest range the chart draws, in dates: ten years. Each date is a column of the plot's
+// 1,000 or so pixels; over more they are narrower than a quarter of a pixel and nothing can be
+// read, so the tool refuses longer ranges (--csv holds any).
+constexpr long MaxChartDates = 3653;
 
 }  // namespace tavrel_cli
