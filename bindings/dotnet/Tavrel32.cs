@@ -8,6 +8,7 @@
 // under Mono or .NET on Linux.
 using System;
 using System.Collections.Generic;
+using System.Globalization;
 using System.Runtime.InteropServices;
 
 namespace Tavrel32Interop
@@ -46,7 +47,7 @@ namespace Tavrel32Interop
     /// it.</summary>
     public readonly struct LocalEvent
     {
-        public LocalEvent(DateTimeOffset time, double raw, DateTime libraryDay)
+        public LocalEvent(DateTimeOffset time, double raw, DateTime? libraryDay)
         {
             Time = time;
             Raw = raw;
@@ -57,18 +58,20 @@ namespace Tavrel32Interop
         public DateTimeOffset Time { get; }
         /// <summary>The library's value (hours + minutes/100 of UTC+9) for LibraryDay.</summary>
         public double Raw { get; }
-        /// <summary>The library's day (UTC+9) that gave it.</summary>
-        public DateTime LibraryDay { get; }
+        /// <summary>The library's day (UTC+9) that gave it; null for its 10000-01-01, past what
+        /// DateTime holds (on 9999-12-31 only).</summary>
+        public DateTime? LibraryDay { get; }
     }
 
     /// <summary>One date of a time zone: the sunrise and sunset the library's days give on it
     /// (null where none does). Where two of its days give the same event on the date, the one the
     /// library gives within its own day (raw 0 to 24) is Sunrise or Sunset, the other
     /// OtherSunrise or OtherSunset. LibraryDay holds the date's noon; MoonAge and Result are
-    /// that day's.</summary>
+    /// that day's. LibraryDay is null where it is the library's 10000-01-01, past what DateTime
+    /// holds (on 9999-12-31 at -03:00 and west); MoonAge and Result are still its.</summary>
     public readonly struct TavrelLocalDay
     {
-        public TavrelLocalDay(DateTime date, DateTime libraryDay, double? moonAge, int result,
+        public TavrelLocalDay(DateTime date, DateTime? libraryDay, double? moonAge, int result,
                               LocalEvent? sunrise, LocalEvent? sunset, LocalEvent? otherSunrise,
                               LocalEvent? otherSunset)
         {
@@ -83,7 +86,7 @@ namespace Tavrel32Interop
         }
 
         public DateTime Date { get; }
-        public DateTime LibraryDay { get; }
+        public DateTime? LibraryDay { get; }
         public double? MoonAge { get; }
         public int Result { get; }
         public LocalEvent? Sunrise { get; }
@@ -137,9 +140,30 @@ namespace Tavrel32Interop
             return new DateTimeOffset(day.Date, Utc9).AddMinutes(hours * 60 + minutes);
         }
 
-        /// <summary>The Moon's age, sunrise and sunset on a day (UTC+9) at a site.</summary>
+        // The bounds of a site's coordinates, degrees either way of 0: the library's and the tool's.
+        const double LongitudeBound = 180;
+        const double LatitudeBound = 90;
+
+        // The friendly calls refuse a coordinate the library would silently replace by the
+        // default site's (out of range, infinite) or fail on (NaN), as tavrel does; the raw
+        // SYUTUBOTU keeps the library's rule.
+        static void CheckSite(double longitude, double latitude)
+        {
+            if (!(longitude >= -LongitudeBound && longitude <= LongitudeBound))
+                throw new ArgumentOutOfRangeException(nameof(longitude), longitude,
+                    "expected degrees from -180 to 180 (east positive)");
+            if (!(latitude >= -LatitudeBound && latitude <= LatitudeBound))
+                throw new ArgumentOutOfRangeException(nameof(latitude), latitude,
+                    "expected degrees from -90 to 90 (north positive)");
+        }
+
+        /// <summary>The Moon's age, sunrise and sunset on a day (UTC+9) at a site: longitude
+        /// -180 to 180 (east positive), latitude -90 to 90 (north positive); one outside (or NaN)
+        /// throws ArgumentOutOfRangeException, where SYUTUBOTU would take the default
+        /// site's.</summary>
         public static TavrelDay Day(DateTime date, double longitude, double latitude)
         {
+            CheckSite(longitude, latitude);
             double age = double.NaN, rise = double.NaN, set = double.NaN;
             bool ok = SyutubotuInto(date.Date.ToOADate(), longitude, latitude, ref age, ref rise,
                                     ref set) == 1;
@@ -150,6 +174,7 @@ namespace Tavrel32Interop
         public static TavrelDay[] Days(DateTime first, DateTime last, double longitude,
                                        double latitude)
         {
+            CheckSite(longitude, latitude);
             int count = Math.Max(0, (int)(last.Date - first.Date).TotalDays + 1);
             var result = new TavrelDay[count];
             if (count == 0) return result;
@@ -176,6 +201,15 @@ namespace Tavrel32Interop
         // run from -12:00 to +14:00 and raw times from below 0 to above 24.
         const int DaysAround = 3;
 
+        // Local dates count days and instants as the library does, in OLE days and in seconds
+        // from 1899-12-30 00:00 UTC: the library computes past 9999-12-31, DateTime does not.
+        const long SecondsPerDay = 86400;
+        const long Utc9Seconds = 9 * 3600;
+        const long NoonSeconds = 12 * 3600;
+        static readonly long OleEpochTicks = new DateTime(1899, 12, 30).Ticks;
+        static readonly long FirstDay = (DateTime.MinValue.Ticks - OleEpochTicks) / TimeSpan.TicksPerDay;
+        static readonly long LastDay = (DateTime.MaxValue.Date.Ticks - OleEpochTicks) / TimeSpan.TicksPerDay;
+
         /// <summary>LocalDays for one date.</summary>
         public static TavrelLocalDay LocalDay(DateTime date, double longitude, double latitude,
                                               TimeZoneInfo zone) =>
@@ -186,40 +220,152 @@ namespace Tavrel32Interop
         /// ("Europe/London") under Mono or .NET on Linux), each with the sunrise and sunset whose
         /// instants fall on it, taken from the library's days around it: exactly the library's
         /// values, converted with the zone's rules at each instant, never recomputed. The same
-        /// rule as tavrel --tz.
+        /// rule as tavrel --tz ZONE --library-values. The site is that of Day. Dates from
+        /// 0001-01-01 to 9999-12-31 work, but DateTimeOffset holds no instant before
+        /// 0001-01-01 00:00 UTC or after 9999-12-31 23:59 UTC: an event on a date asked for
+        /// outside that (a morning of 0001-01-01 east of UTC, an evening of 9999-12-31 west of
+        /// it) throws ArgumentOutOfRangeException.
         /// </summary>
         public static TavrelLocalDay[] LocalDays(DateTime first, DateTime last, double longitude,
                                                  double latitude, TimeZoneInfo zone)
         {
-            int count = Math.Max(0, (int)(last.Date - first.Date).TotalDays + 1);
+            CheckSite(longitude, latitude);
+            long firstDay = OleDay(first), lastDay = OleDay(last);
+            int count = (int)Math.Max(0, lastDay - firstDay + 1);
             var result = new TavrelLocalDay[count];
             if (count == 0) return result;
-            DateTime from = first.Date.AddDays(-DaysAround);
-            TavrelDay[] days = Days(from, last.Date.AddDays(DaysAround), longitude, latitude);
-            var events = new Dictionary<(DateTime date, bool sunrise), List<LocalEvent>>();
-            foreach (TavrelDay d in days)
+            // The library's days around the dates, before 0001-01-01 too: it fails on those and
+            // stores nothing.
+            long from = firstDay - DaysAround;
+            int days = count + 2 * DaysAround;
+            var dates = new double[days];
+            var ages = new double[days];
+            var rises = new double[days];
+            var sets = new double[days];
+            var results = new int[days];
+            for (int k = 0; k < days; k++)
+            {
+                dates[k] = from + k;
+                ages[k] = rises[k] = sets[k] = double.NaN;
+            }
+            tavrel32_days(days, dates, new[] { longitude }, new[] { latitude }, 1, ages, rises,
+                          sets, results);
+            var events = new Dictionary<(long date, bool sunrise), List<(LocalEvent e, long day)>>();
+            for (int k = 0; k < days; k++)
             {
                 // A sunrise on a day whose sunset search failed is still given: the library
                 // encoded it before the sunset search began (a failed search leaves unencoded
                 // hours instead).
-                if (d.Ok || IsClockTime(d.SunriseRaw)) Add(events, d.Date, d.SunriseRaw, true, zone);
-                if (d.Ok) Add(events, d.Date, d.SunsetRaw, false, zone);
+                bool ok = results[k] == 1;
+                if (ok || IsClockTime(rises[k]))
+                    Add(events, from + k, rises[k], true, zone, firstDay, lastDay);
+                if (ok) Add(events, from + k, sets[k], false, zone, firstDay, lastDay);
             }
             for (int i = 0; i < count; i++)
             {
-                DateTime date = first.Date.AddDays(i);
-                DateTime main = NoonDay(date, zone);
-                TavrelDay m = days[(int)(main - from).TotalDays];
-                LocalEvent[] rises = OnDate(events, date, true, main);
-                LocalEvent[] sets = OnDate(events, date, false, main);
+                long date = firstDay + i;
+                long main = NoonDay(date, zone);
+                int m = (int)(main - from);
+                LocalEvent[] risesOn = OnDate(events, date, true, main);
+                LocalEvent[] setsOn = OnDate(events, date, false, main);
                 result[i] = new TavrelLocalDay(
-                    date, main, m.MoonAge, m.Ok ? 1 : 0,
-                    rises.Length > 0 ? rises[0] : (LocalEvent?)null,
-                    sets.Length > 0 ? sets[0] : (LocalEvent?)null,
-                    rises.Length > 1 ? rises[1] : (LocalEvent?)null,
-                    sets.Length > 1 ? sets[1] : (LocalEvent?)null);
+                    DateOf(date).Value, DateOf(main),
+                    double.IsNaN(ages[m]) ? (double?)null : ages[m], results[m] == 1 ? 1 : 0,
+                    risesOn.Length > 0 ? risesOn[0] : (LocalEvent?)null,
+                    setsOn.Length > 0 ? setsOn[0] : (LocalEvent?)null,
+                    risesOn.Length > 1 ? risesOn[1] : (LocalEvent?)null,
+                    setsOn.Length > 1 ? setsOn[1] : (LocalEvent?)null);
             }
             return result;
+        }
+
+        static long OleDay(DateTime date) => (date.Date.Ticks - OleEpochTicks) / TimeSpan.TicksPerDay;
+
+        // The date of an OLE day, null past what DateTime holds.
+        static DateTime? DateOf(long day) =>
+            day >= FirstDay && day <= LastDay
+                ? new DateTime(OleEpochTicks + day * TimeSpan.TicksPerDay) : (DateTime?)null;
+
+        static long FloorDiv(long a, long b) => a / b - (a % b < 0 ? 1 : 0);
+
+        // Seconds from the OLE epoch of the library's clock time raw on its day.
+        static long Instant(long day, double raw)
+        {
+            // hours and minutes carry the same sign: -5.28 is 5 h 28 min before midnight
+            int hours = (int)Math.Truncate(raw);
+            int minutes = hours * 60 + (int)Math.Round((raw - hours) * 100);
+            return day * SecondsPerDay - Utc9Seconds + minutes * 60L;
+        }
+
+        static bool InDateTime(long t) =>
+            t >= FirstDay * SecondsPerDay && t < (LastDay + 1) * SecondsPerDay;
+
+        static DateTime UtcOf(long t) =>
+            new DateTime(OleEpochTicks + t * TimeSpan.TicksPerSecond, DateTimeKind.Utc);
+
+        // The zone's offset at instant t, or where DateTime cannot hold t the offset a day or two
+        // inward: no zone of the time zone database changes its clock in the first or the last
+        // ten days of years 1 and 9999.
+        static long OffsetSeconds(long t, TimeZoneInfo zone)
+        {
+            long near = Math.Min(Math.Max(t, (FirstDay + 1) * SecondsPerDay),
+                                 (LastDay - 1) * SecondsPerDay);
+            return (long)zone.GetUtcOffset(UtcOf(near)).TotalSeconds;
+        }
+
+        // An event of the library's day on the local date its instant falls on, if that is one
+        // of the dates asked for.
+        static void Add(Dictionary<(long, bool), List<(LocalEvent, long)>> events, long day,
+                        double raw, bool sunrise, TimeZoneInfo zone, long firstDay, long lastDay)
+        {
+            long t = Instant(day, raw);
+            long date = FloorDiv(t + OffsetSeconds(t, zone), SecondsPerDay);
+            if (date < firstDay || date > lastDay) return;  // DateTime may not hold its clock time
+            if (!InDateTime(t))
+            {
+                bool before = t < FirstDay * SecondsPerDay;
+                throw new ArgumentOutOfRangeException(
+                    before ? "first" : "last",
+                    "the " + (sunrise ? "sunrise" : "sunset") + " on " +
+                    DateOf(date).Value.ToString("yyyy-MM-dd", CultureInfo.InvariantCulture) +
+                    " falls " + (before ? "before 0001-01-01 00:00 UTC" : "after 9999-12-31 23:59 UTC") +
+                    ", which DateTimeOffset cannot hold");
+            }
+            DateTimeOffset time = TimeZoneInfo.ConvertTime(new DateTimeOffset(UtcOf(t)), zone);
+            if (!events.TryGetValue((date, sunrise), out List<(LocalEvent, long)> list))
+            {
+                events[(date, sunrise)] = list = new List<(LocalEvent, long)>();
+            }
+            list.Add((new LocalEvent(time, raw, DateOf(day)), day));
+        }
+
+        // The library's day holding the date's noon: 12:00 less the offset at 12:00 UTC, read on
+        // the UTC+9 clock.
+        static long NoonDay(long date, TimeZoneInfo zone)
+        {
+            long utcNoon = date * SecondsPerDay + NoonSeconds;
+            return FloorDiv(utcNoon - OffsetSeconds(utcNoon, zone) + Utc9Seconds, SecondsPerDay);
+        }
+
+        // The date's events of one kind, the one to show first: within its own day (raw 0 to 24),
+        // then from the library day nearer the date's noon, then the earlier library day.
+        static LocalEvent[] OnDate(Dictionary<(long, bool), List<(LocalEvent, long)>> events,
+                                   long date, bool sunrise, long main)
+        {
+            if (!events.TryGetValue((date, sunrise), out List<(LocalEvent, long)> on))
+                return new LocalEvent[0];
+            var found = new List<(LocalEvent e, long day)>(on);
+            found.Sort((a, b) =>
+            {
+                int c = (a.e.Raw >= 0 && a.e.Raw < 24 ? 0 : 1).CompareTo(
+                    b.e.Raw >= 0 && b.e.Raw < 24 ? 0 : 1);
+                if (c == 0) c = Math.Abs(a.day - main).CompareTo(Math.Abs(b.day - main));
+                if (c == 0) c = a.day.CompareTo(b.day);
+                return c;
+            });
+            var shown = new LocalEvent[found.Count];
+            for (int k = 0; k < shown.Length; k++) shown[k] = found[k].e;
+            return shown;
         }
 
         static bool IsClockTime(double v)
@@ -228,42 +374,6 @@ namespace Tavrel32Interop
             double hours = Math.Truncate(v);
             double minutes = Math.Round((v - hours) * 100);
             return Math.Abs(minutes) < 60 && Math.Abs(v - (hours + minutes / 100)) < 1e-12;
-        }
-
-        static void Add(Dictionary<(DateTime, bool), List<LocalEvent>> events, DateTime day,
-                        double raw, bool sunrise, TimeZoneInfo zone)
-        {
-            DateTimeOffset time = TimeZoneInfo.ConvertTime(ClockTimeToDateTimeOffset(day, raw), zone);
-            if (!events.TryGetValue((time.Date, sunrise), out List<LocalEvent> list))
-            {
-                events[(time.Date, sunrise)] = list = new List<LocalEvent>();
-            }
-            list.Add(new LocalEvent(time, raw, day));
-        }
-
-        // The library's day holding the date's noon: 12:00 less the offset at 12:00 UTC.
-        static DateTime NoonDay(DateTime date, TimeZoneInfo zone)
-        {
-            var utcNoon = new DateTimeOffset(date.Year, date.Month, date.Day, 12, 0, 0, TimeSpan.Zero);
-            return (utcNoon - zone.GetUtcOffset(utcNoon)).ToOffset(Utc9).Date;
-        }
-
-        // The date's events of one kind, the one to show first: within its own day (raw 0 to 24),
-        // then from the library day nearer the date's noon, then the earlier library day.
-        static LocalEvent[] OnDate(Dictionary<(DateTime, bool), List<LocalEvent>> events,
-                                   DateTime date, bool sunrise, DateTime main)
-        {
-            if (!events.TryGetValue((date, sunrise), out List<LocalEvent> on)) return new LocalEvent[0];
-            var found = new List<LocalEvent>(on);
-            found.Sort((a, b) =>
-            {
-                int c = (a.Raw >= 0 && a.Raw < 24 ? 0 : 1).CompareTo(b.Raw >= 0 && b.Raw < 24 ? 0 : 1);
-                if (c == 0) c = Math.Abs((a.LibraryDay - main).TotalDays).CompareTo(
-                                    Math.Abs((b.LibraryDay - main).TotalDays));
-                if (c == 0) c = a.LibraryDay.CompareTo(b.LibraryDay);
-                return c;
-            });
-            return found.ToArray();
         }
 
         static TavrelDay DayOf(DateTime day, bool ok, double age, double rise, double set) =>

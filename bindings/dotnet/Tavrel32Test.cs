@@ -20,12 +20,12 @@ static class Tavrel32Test
     static double FromHex(string s) =>
         BitConverter.Int64BitsToDouble(long.Parse(s, NumberStyles.HexNumber));
 
-    static bool Is(LocalEvent? e, string iso, double raw, DateTime libraryDay) =>
+    static bool Is(LocalEvent? e, string iso, double raw, DateTime? libraryDay) =>
         e.HasValue && e.Value.Time == DateTimeOffset.Parse(iso, CultureInfo.InvariantCulture) &&
         e.Value.Time.Offset == DateTimeOffset.Parse(iso, CultureInfo.InvariantCulture).Offset &&
         e.Value.Raw == raw && e.Value.LibraryDay == libraryDay;
 
-    // The dates and clock of a time zone, by the rule of tavrel --tz.
+    // The dates and clock of a time zone, by the rule of tavrel --tz ZONE --library-values.
     static void LocalDates()
     {
         TimeZoneInfo newYork = TimeZoneInfo.FindSystemTimeZoneById("America/New_York");
@@ -55,7 +55,7 @@ static class Tavrel32Test
         TavrelLocalDay[] year = Tavrel32.LocalDays(new DateTime(2021, 1, 1),
                                                    new DateTime(2021, 12, 31), -0.1276, 51.5072,
                                                    london);
-        var seen = new System.Collections.Generic.HashSet<(DateTime, double)>();
+        var seen = new System.Collections.Generic.HashSet<(DateTime?, double)>();
         bool onDates = year.Length == 365;
         foreach (TavrelLocalDay d in year)
         {
@@ -74,6 +74,146 @@ static class Tavrel32Test
             all &= seen.Contains((d.Date, d.SunriseRaw)) && seen.Contains((d.Date, d.SunsetRaw));
         }
         Check(onDates && all, "LocalDays, London 2021: every time on its own date, each once");
+    }
+
+    // A date at a site and its values from the tool: the library's day, the moon age, and the
+    // sunrise and sunset, each as its time, raw value and library day.
+    sealed class Edge
+    {
+        public readonly DateTime Date;
+        public readonly double Longitude, Latitude;
+        public readonly TimeZoneInfo Zone;
+        public readonly DateTime? LibraryDay;
+        public readonly double MoonAge;
+        public readonly (string, double, DateTime?) Sunrise, Sunset;
+
+        public Edge(DateTime date, double longitude, double latitude, TimeZoneInfo zone,
+                    DateTime? libraryDay, double moonAge, (string, double, DateTime?) sunrise,
+                    (string, double, DateTime?) sunset)
+        {
+            Date = date;
+            Longitude = longitude;
+            Latitude = latitude;
+            Zone = zone;
+            LibraryDay = libraryDay;
+            MoonAge = moonAge;
+            Sunrise = sunrise;
+            Sunset = sunset;
+        }
+    }
+
+    static TimeZoneInfo Fixed(int hours) =>
+        TimeZoneInfo.CreateCustomTimeZone("UTC" + hours, TimeSpan.FromHours(hours), "", "");
+
+    static bool Throws<T>(Action call, Func<T, bool> right) where T : Exception
+    {
+        try { call(); } catch (T e) { return right(e); }
+        return false;
+    }
+
+    // The first and last dates DateTime holds, each as tavrel --library-values gives it. At
+    // -03:00 and west 9999-12-31's noon is on the library's 10000-01-01 (LibraryDay null); at
+    // +14:00 the instant of its 12:00 UTC is on 10000-01-01 of that clock.
+    static void EdgeDates()
+    {
+        TimeZoneInfo newYork = TimeZoneInfo.FindSystemTimeZoneById("America/New_York");
+        TimeZoneInfo plus14 = TimeZoneInfo.FindSystemTimeZoneById("Etc/GMT-14");
+        var cases = new[]
+        {
+            new Edge(new DateTime(1, 1, 1), -177.5, -20.0, Fixed(-12), new DateTime(1, 1, 2), -9.2,
+                     ("0001-01-01T05:16-12:00", 2.16, new DateTime(1, 1, 2)),
+                     ("0001-01-01T18:36-12:00", 15.36, new DateTime(1, 1, 2))),
+            new Edge(new DateTime(1, 1, 2), -157.4, 1.87, plus14, new DateTime(1, 1, 2), -9.2,
+                     ("0001-01-02T06:35+14:00", 1.35, new DateTime(1, 1, 2)),
+                     ("0001-01-02T18:36+14:00", 13.36, new DateTime(1, 1, 2))),
+            new Edge(new DateTime(9999, 12, 31), -74.006, 40.7128, newYork, null, 0.1,
+                     ("9999-12-31T07:39-05:00", 21.39, new DateTime(9999, 12, 31)),
+                     ("9999-12-31T17:11-05:00", 7.11, null)),
+            new Edge(new DateTime(9999, 12, 31), -74.006, 40.7128, Fixed(-12), null, 0.1,
+                     ("9999-12-31T00:39-12:00", 21.39, new DateTime(9999, 12, 31)),
+                     ("9999-12-31T10:11-12:00", 7.11, null)),
+            new Edge(new DateTime(9999, 12, 31), -157.4, 1.87, plus14, new DateTime(9999, 12, 31),
+                     28.5, ("9999-12-31T06:58+14:00", 1.58, new DateTime(9999, 12, 31)),
+                     ("9999-12-31T18:59+14:00", 13.59, new DateTime(9999, 12, 31))),
+        };
+        foreach (Edge c in cases)
+        {
+            string what = "LocalDay " + c.Date.ToString("yyyy-MM-dd") + " " + c.Zone.Id;
+            TavrelLocalDay d;
+            try
+            {
+                d = Tavrel32.LocalDay(c.Date, c.Longitude, c.Latitude, c.Zone);
+            }
+            catch (Exception e)
+            {
+                Check(false, what + ": " + e.Message);
+                continue;
+            }
+            Check(d.Date == c.Date && d.LibraryDay == c.LibraryDay && d.MoonAge == c.MoonAge &&
+                  d.Result == 1 && Is(d.Sunrise, c.Sunrise.Item1, c.Sunrise.Item2, c.Sunrise.Item3) &&
+                  Is(d.Sunset, c.Sunset.Item1, c.Sunset.Item2, c.Sunset.Item3) &&
+                  d.OtherSunrise == null && d.OtherSunset == null, what + ": the tool's values");
+        }
+        TavrelLocalDay[] first = Tavrel32.LocalDays(DateTime.MinValue, new DateTime(1, 1, 10),
+                                                    -177.5, -20.0, Fixed(-12));
+        Check(first.Length == 10 && first[9].Sunset != null, "LocalDays from DateTime.MinValue");
+        // DateTimeOffset holds no instant before 0001-01-01 00:00 UTC or after 9999-12-31 23:59
+        // UTC: the morning of 0001-01-01 at +14:00 (16:34 UTC the day before), the evening of
+        // 9999-12-31 at -12:00 (06:56 UTC the day after).
+        Check(Throws<ArgumentOutOfRangeException>(
+                  () => Tavrel32.LocalDay(new DateTime(1, 1, 1), -157.4, 1.87, plus14),
+                  e => e.ParamName == "first" && e.Message.Contains("sunrise on 0001-01-01")),
+              "LocalDay 0001-01-01 at +14:00: its sunrise is before what DateTimeOffset holds");
+        Check(Throws<ArgumentOutOfRangeException>(
+                  () => Tavrel32.LocalDay(new DateTime(9999, 12, 31), -177.5, -20.0, Fixed(-12)),
+                  e => e.ParamName == "last" && e.Message.Contains("sunset on 9999-12-31")),
+              "LocalDay 9999-12-31 at -12:00: its sunset is after what DateTimeOffset holds");
+    }
+
+    // Each friendly call refuses a coordinate out of range or NaN, naming it, as tavrel does;
+    // the raw SYUTUBOTU keeps the library's rule (the default site's coordinate instead).
+    static void SiteRanges()
+    {
+        var date = new DateTime(2020, 6, 21);
+        TimeZoneInfo utc = TimeZoneInfo.Utc;
+        var calls = new (string, Action<double, double>)[]
+        {
+            ("Day", (lon, lat) => Tavrel32.Day(date, lon, lat)),
+            ("Days", (lon, lat) => Tavrel32.Days(date, date, lon, lat)),
+            ("LocalDay", (lon, lat) => Tavrel32.LocalDay(date, lon, lat, utc)),
+            ("LocalDays", (lon, lat) => Tavrel32.LocalDays(date, date, lon, lat, utc)),
+        };
+        var bad = new[]
+        {
+            (181.0, 35.0, "longitude"), (-180.0001, 35.0, "longitude"),
+            (double.PositiveInfinity, 35.0, "longitude"), (double.NaN, 35.0, "longitude"),
+            (139.0, 91.0, "latitude"), (139.0, -90.0001, "latitude"),
+            (139.0, double.NegativeInfinity, "latitude"), (139.0, double.NaN, "latitude"),
+        };
+        foreach (var call in calls)
+        {
+            bool refused = true, bounds = true;
+            foreach (var b in bad)
+            {
+                refused &= Throws<ArgumentOutOfRangeException>(
+                    () => call.Item2(b.Item1, b.Item2),
+                    e => e.ParamName == b.Item3 &&
+                         e.Message.Contains(b.Item3 == "longitude" ? "-180 to 180" : "-90 to 90"));
+            }
+            foreach (var edge in new[] { (180.0, 90.0), (-180.0, -90.0) })
+            {
+                bounds &= !Throws<Exception>(() => call.Item2(edge.Item1, edge.Item2), e => true);
+            }
+            Check(refused, call.Item1 + " refuses each coordinate out of range, naming it");
+            Check(bounds, call.Item1 + " takes the bounds themselves");
+        }
+        double age, rise, set, age0, rise0, set0;
+        int r = Tavrel32.SYUTUBOTU(date.ToOADate(), 181, 35, out age, out rise, out set);
+        int r0 = Tavrel32.SYUTUBOTU(date.ToOADate(), 0, 35, out age0, out rise0, out set0);
+        Check(r == 1 && r0 == 1 && rise == rise0 && set == set0,
+              "raw SYUTUBOTU: longitude 181 is the default site's, as the library has it");
+        TavrelDay pole = Tavrel32.Day(date, 180, 90);
+        Check(!pole.Ok && pole.MoonAge == 0.3, "Day at the pole: the pole, not the default site");
     }
 
     static int Main(string[] args)
@@ -96,8 +236,9 @@ static class Tavrel32Test
         Check(!polar.Ok && polar.MoonAge == 0.3 && polar.Sunrise == null && polar.Sunset == null,
               "polar day: no times, the moon age kept");
 
-        TavrelDay nan = Tavrel32.Day(new DateTime(2000, 1, 1), double.NaN, 0);
-        Check(!nan.Ok && nan.MoonAge == null, "NaN longitude fails before anything is stored");
+        r = Tavrel32.SYUTUBOTU(new DateTime(2000, 1, 1).ToOADate(), double.NaN, 0, out age,
+                               out rise, out set);
+        Check(r == 0, "raw call: a NaN longitude fails (Day refuses it: SiteRanges)");
 
         // Two years at Tromsø (polar days and nights) in one call, day for day as Day gives them.
         TavrelDay[] year = Tavrel32.Days(new DateTime(2020, 1, 1), new DateTime(2021, 12, 31),
@@ -119,6 +260,8 @@ static class Tavrel32Test
               "Days of an empty range");
 
         LocalDates();
+        EdgeDates();
+        SiteRanges();
 
         int entries = 0, differences = 0;
         foreach (string line in File.ReadLines(args[0]))
