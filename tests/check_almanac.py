@@ -23,7 +23,9 @@ def check(ok, what):
 
 
 def tool(*args):
-    out = subprocess.run([TAVREL, *args, "--json"], check=True, capture_output=True).stdout
+    clock = [] if "--tz" in args else ["--utc-offset", "+09:00"]  # the dates of UTC+9
+    out = subprocess.run([TAVREL, *args, *clock, "--json"], check=True,
+                         capture_output=True).stdout
     return json.loads(out)["days"]
 
 

@@ -5,7 +5,7 @@
 set -eu
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
-"$1" 2020 --lon 139.6917 --lat 35.6895 --svg > "$out/tokyo-2020.svg"
+"$1" 2020 --lon 139.6917 --lat 35.6895 --utc-offset +09:00 --library-days --svg > "$out/tokyo-2020.svg"
 "$1" 2020 --lon 18.9553 --lat 69.6492 --utc-offset +01:00 --svg > "$out/tromso-2020.svg"
 browser=$(command -v chromium || true)
 for chart in tokyo-2020 tromso-2020; do

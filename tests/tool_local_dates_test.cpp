@@ -282,7 +282,7 @@ TEST(LocalDates, DatesWithoutAnEventOrWithTwoSayWhatTheLibraryGives) {
 }
 
 TEST(LocalDates, TokyoOnItsOwnZoneIsTheLibrarysDaysExceptWhereJapanChangedItsClock) {
-  const ToolRun days = runTool({"2020", "--lon", "139.6917", "--lat", "35.6895"});
+  const ToolRun days = runTool(libraryDays({"2020", "--lon", "139.6917", "--lat", "35.6895"}));
   const ToolRun zone = runTool({"2020", "--lon", "139.6917", "--lat", "35.6895", "--tz",
                                 "Asia/Tokyo"});
   ASSERT_EQ(zone.exitCode, 0) << zone.err;

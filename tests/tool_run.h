@@ -27,6 +27,13 @@ inline std::string readAll(std::FILE* f) {
   return s;
 }
 
+// The library's own rows: its UTC+9 days on its own clock, named (the tool's default clock is
+// the computer's).
+inline std::vector<std::string> libraryDays(std::vector<std::string> args) {
+  args.insert(args.end(), {"--utc-offset", "+09:00", "--library-days"});
+  return args;
+}
+
 // Runs the built tool with `args` (each single-quoted for the shell).
 inline ToolRun runTool(const std::vector<std::string>& args) {
   char errPath[] = "/tmp/tavrel-test-XXXXXX";

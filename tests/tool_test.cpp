@@ -21,7 +21,7 @@ namespace {
 
 TEST(Tool, CsvMonthMatchesTheLibrary) {
   // Tokyo, June 2020: OLE days 43983..44012.
-  const ToolRun run = runTool({"2020-06", "--lon", "139.6917", "--lat", "35:41:22.2N", "--csv"});
+  const ToolRun run = runTool(libraryDays({"2020-06", "--lon", "139.6917", "--lat", "35:41:22.2N", "--csv"}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto rows = csvRows(run.out);
   ASSERT_EQ(rows.size(), 31u);
@@ -70,7 +70,7 @@ TEST(Tool, DaysWithoutSunriseOrSunsetSayWhetherTheSunStaysUpOrDown) {
     double age = Kept, rise = Kept, set = Kept;
     ASSERT_EQ(SYUTUBOTU(c.oleDay, c.lon, c.lat, &age, &rise, &set), 0) << c.name;
     const std::string lon = std::to_string(c.lon), lat = std::to_string(c.lat);
-    const ToolRun csv = runTool({c.date, "--lon", lon, "--lat", lat, "--csv"});
+    const ToolRun csv = runTool(libraryDays({c.date, "--lon", lon, "--lat", lat, "--csv"}));
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
     const auto row = csvRows(csv.out).at(1);
     ASSERT_EQ(row.size(), 12u) << c.name;
@@ -87,23 +87,23 @@ TEST(Tool, DaysWithoutSunriseOrSunsetSayWhetherTheSunStaysUpOrDown) {
       EXPECT_EQ(row[5], "") << c.name;
     }
     EXPECT_EQ(row[6], "") << c.name;
-    const ToolRun table = runTool({c.date, "--lon", lon, "--lat", lat});
+    const ToolRun table = runTool(libraryDays({c.date, "--lon", lon, "--lat", lat}));
     EXPECT_NE(table.out.find(c.words), std::string::npos) << c.name << "\n" << table.out;
-    const ToolRun json = runTool({c.date, "--lon", lon, "--lat", lat, "--json"});
+    const ToolRun json = runTool(libraryDays({c.date, "--lon", lon, "--lat", lat, "--json"}));
     EXPECT_NE(json.out.find(std::string("\"polar\": \"") + c.polar + "\""), std::string::npos)
         << c.name << "\n" << json.out;
   }
-  const ToolRun ordinary = runTool({"2020-06-21", "--json"});
+  const ToolRun ordinary = runTool(libraryDays({"2020-06-21", "--json"}));
   EXPECT_NE(ordinary.out.find("\"polar\": null"), std::string::npos) << ordinary.out;
 }
 
 TEST(Tool, WesternSiteMarksTimesOnTheNextDay) {
-  const ToolRun run = runTool({"1900-02-12", "--lon", "0:07:39.4W", "--lat", "51.5072"});
+  const ToolRun run = runTool(libraryDays({"1900-02-12", "--lon", "0:07:39.4W", "--lat", "51.5072"}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("16:17        02:04 +1d"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("+1d, -1d: on the next or the previous day"), std::string::npos);
   EXPECT_NE(run.out.find("All times UTC+09:00."), std::string::npos);
-  const ToolRun csv = runTool({"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--csv"});
+  const ToolRun csv = runTool(libraryDays({"1900-02-12", "--lon", "-0.1276", "--lat", "51.5072", "--csv"}));
   EXPECT_NE(csv.out.find(",02:04 +1d,"), std::string::npos) << csv.out;
   EXPECT_NE(csv.out.find(",26.04,"), std::string::npos) << csv.out;
 }
@@ -159,7 +159,7 @@ TEST(Tool, LibraryDaysOnAnotherClockShowEveryTimeThereAndKeepTheRawValues) {
 }
 
 TEST(Tool, ZeroCoordinatesMeanGreenwichAndTheEquatorNotTheDefaultSite) {
-  const ToolRun run = runTool({"2020-03-20", "--lon", "0", "--lat", "0", "--csv"});
+  const ToolRun run = runTool(libraryDays({"2020-03-20", "--lon", "0", "--lat", "0", "--csv"}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto rows = csvRows(run.out);
   ASSERT_EQ(rows.size(), 2u);
@@ -172,11 +172,11 @@ TEST(Tool, ZeroCoordinatesMeanGreenwichAndTheEquatorNotTheDefaultSite) {
   EXPECT_EQ(rows[1][5], "15:04");
   EXPECT_EQ(rows[1][7], "12:03");
   // The same to the minute as a site a hair away from the equator and the meridian.
-  const ToolRun near = runTool({"2020-03-20", "--lon", "1e-7", "--lat", "1e-7", "--csv"});
+  const ToolRun near = runTool(libraryDays({"2020-03-20", "--lon", "1e-7", "--lat", "1e-7", "--csv"}));
   EXPECT_EQ(csvRows(near.out)[1][5], rows[1][5]);
   EXPECT_EQ(csvRows(near.out)[1][6], rows[1][6]);
   // A subnormal coordinate is a number like any other: passed to the library as it is.
-  const ToolRun tiny = runTool({"2020-03-20", "--lon", "1e-7", "--lat", "1.43e-322", "--csv"});
+  const ToolRun tiny = runTool(libraryDays({"2020-03-20", "--lon", "1e-7", "--lat", "1.43e-322", "--csv"}));
   ASSERT_EQ(tiny.exitCode, 0) << tiny.err;
   EXPECT_EQ(csvRows(tiny.out)[1][5], rows[1][5]);
 }

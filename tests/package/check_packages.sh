@@ -29,12 +29,13 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
   cc -o "$scratch/$name-pc" "$here/consumer/consumer.c" \
      $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs tavrel32)
   LD_LIBRARY_PATH="$libdir" "$scratch/$name-pc" || fail "$name: pkg-config consumer"
-  "$prefix/bin/tavrel" 2020-06-21 --lon 139.6917 --lat 35.6895 --csv | grep -q ',04:26,19:00,' ||
+  "$prefix/bin/tavrel" 2020-06-21 --lon 139.6917 --lat 35.6895 --utc-offset +09:00 --library-days \
+    --csv | grep -q ',04:26,19:00,' ||
     fail "$name: tavrel"
   "$prefix/bin/tavrel" 2020-06-21 --lon -74.006 --lat 40.7128 --tz America/New_York --csv |
     grep -q ',2020-06-21T20:31-04:00,9.31,2020-06-22,' || fail "$name: tavrel --tz"
-  "$prefix/bin/tavrel" 2024-01-26 --lon 139.6917 --lat 35.6895 --phases --moon --csv |
-    grep -q ',2024-01-26T17:21+09:00,none,2024-01-26T07:18+09:00,Full Moon 2024-01-26T02:54+09:00$' ||
+  "$prefix/bin/tavrel" 2024-01-26 --lon 139.6917 --lat 35.6895 --tz Asia/Tokyo --phases --moon \
+    --csv | grep -q ',2024-01-26T17:21+09:00,-,2024-01-26T07:18+09:00,Full Moon 2024-01-26T02:54+09:00$' ||
     fail "$name: tavrel --moon --phases"
   echo "$name: find_package and pkg-config consumers and tavrel (with --tz) work"
 }

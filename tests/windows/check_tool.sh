@@ -12,9 +12,12 @@ export WINEDEBUG=-all
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
-for args in "2020-06" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv" \
-            "1900-02-10..1900-02-14 --lon -0.1276 --lat 51.5072 --json" \
-            "2020-12-20..2020-12-22 --lat 70" "2000-06-21 --lon 10 --lat 66.56058 --csv" \
+# The library's own rows name its clock: the tool's default is the computer's, which wine and
+# this machine may set apart.
+lib="--utc-offset +09:00 --library-days"
+for args in "2020-06 $lib" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv $lib" \
+            "1900-02-10..1900-02-14 --lon -0.1276 --lat 51.5072 --json $lib" \
+            "2020-12-20..2020-12-22 --lat 70 $lib" "2000-06-21 --lon 10 --lat 66.56058 --csv $lib" \
             "--help" "1970..2030 --tz Europe/London --csv" \
             "1970..2030 --tz America/New_York --json" "2021 --tz Australia/Sydney" \
             "2000..2030 --tz Europe/Oslo --lon 18.9553 --lat 69.6492" \
@@ -23,7 +26,8 @@ for args in "2020-06" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv" \
             "2020 --tz Pacific/Kiritimati --csv" \
             "2020 --tz Europe/London --twilight civil --moon --phases --csv" \
             "2020 --lon 18.9553 --lat 69.6492 --tz Europe/Oslo --twilight nautical --moon --json" \
-            "1990..1999 --lon 139.6917 --lat 35.6895 --twilight astronomical --moon --phases"; do
+            "1990..1999 --lon 139.6917 --lat 35.6895 --tz Asia/Tokyo --twilight astronomical --moon --phases" \
+            "2038..2040 --tz America/New_York --json" "2026 --tz Europe/Berlin --lon 13.405 --lat 52.52 --csv"; do
   # shellcheck disable=SC2086
   want=$("$linux" $args)
   # shellcheck disable=SC2086
@@ -32,7 +36,7 @@ for args in "2020-06" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv" \
 done
 
 # The iCalendar feed: the same bytes, CR LF included.
-for args in "2021 --tz Europe/London --ics" "2021 --lon 18.9553 --lat 69.6492 --ics" \
+for args in "2021 --tz Europe/London --ics" "2021 --lon 18.9553 --lat 69.6492 --utc-offset +01:00 --ics" \
             "2024 --tz Asia/Tokyo --moon --phases --twilight civil --ics"; do
   # shellcheck disable=SC2086
   cmp -s <("$linux" $args) <(wine "$exe" $args) || fail "tavrel $args: not the Linux tool's bytes"
@@ -72,7 +76,7 @@ esac
 # A console, not a pipe: wine behind a pseudo-terminal, with the console set to code page 932.
 # Bytes written as UTF-8 would be read as Shift-JIS there and arrive garbled.
 console=$(cd "$(dirname "$exe")" && timeout 120 script -q -c \
-          "wine cmd /c 'chcp 932 >nul & $(basename "$exe") 2020-06-21'" /dev/null | tr -d '\r')
+          "wine cmd /c 'chcp 932 >nul & $(basename "$exe") 2020-06-21 --utc-offset +09:00'" /dev/null | tr -d '\r')
 case "$console" in
   *"Site 139°33'25.8\"E 35°59'50.9\"N"*) ;;
   *) fail "the site line is not readable in a code page 932 console: $(echo "$console" | head -c 120 | od -c | head -3)" ;;

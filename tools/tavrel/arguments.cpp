@@ -338,14 +338,20 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     return false;
   }
   if (!zone.empty() && !Clock::ofZone(zone, out.clock, error)) return false;
+  // Without a clock asked for, the computer's own, as date and cal show theirs. When its
+  // setting names no zone, UTC, as the C library takes it, with a warning.
+  if (zone.empty() && !haveOffset && !Clock::computerZone(out.clock, out.warning)) {
+    out.warning += "; showing UTC (give --tz or --utc-offset)";
+  } else if (zone.empty() && !haveOffset) {
+    out.warning.clear();
+  }
   const bool almanac = out.twilight || out.moon || out.phases;
   if (almanac && libraryDays) {
     error = "--twilight, --moon and --phases are given for dates of a clock, not with --library-days";
     return false;
   }
-  // Rows are the clock's own dates once a clock (or the almanac) is asked for, unless the
-  // library's are; the almanac without a clock is on UTC+9 dates.
-  out.localDates = (haveOffset || !zone.empty() || almanac) && !libraryDays;
+  // Rows are the clock's own dates, unless the library's are asked for.
+  out.localDates = !libraryDays;
   if (out.format == Format::Svg && out.lastDay - out.firstDay + 1 > MaxChartDates) {
     error = "--svg draws at most " + std::to_string(MaxChartDates) +
             " dates (ten years): over more, each date is narrower than a quarter of a pixel; "

@@ -29,6 +29,7 @@ struct Request {
   bool libraryValues = false;
   bool help;
   bool version;
+  std::string warning;  // for stderr: the computer's clock could not be read
   // The almanac beyond the library's function, on local dates.
   bool twilight = false;
   Twilight twilightKind = Twilight::Civil;
