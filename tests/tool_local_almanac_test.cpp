@@ -224,6 +224,40 @@ TEST(LocalAlmanac, FeedTimesInARepeatedHourAreUtc) {
       << feed.out;
 }
 
+// Without --tz or --utc-offset the dates and times are the computer's own clock's, as date and
+// cal show them; on a computer in Japan that is the library's own clock.
+TEST(LocalAlmanac, TheDefaultClockIsTheComputers) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved != nullptr ? saved : "";
+  const std::vector<std::string> berlin = {"2026-07-01", "--lon", "13.405", "--lat", "52.52"};
+  setenv("TZ", "Europe/Berlin", 1);
+  const ToolRun implicit = runTool(berlin);
+  EXPECT_NE(implicit.out.find("Dates and times of Europe/Berlin (CEST, UTC+02:00)."),
+            std::string::npos)
+      << implicit.out;
+  EXPECT_EQ(implicit.out, runTool(with(berlin, {"--tz", "Europe/Berlin"})).out);
+  EXPECT_EQ(implicit.out, runTool(with(berlin, {"--tz", "local"})).out);
+  setenv("TZ", "Asia/Tokyo", 1);
+  const ToolRun japan = runTool({"2020", "--csv"});
+  const ToolRun library = runTool(libraryDays({"2020", "--csv"}));
+  const auto japanRows = csvRows(japan.out), libraryRows = csvRows(library.out);
+  ASSERT_EQ(japanRows.size(), libraryRows.size());
+  for (std::size_t i = 1; i < japanRows.size(); ++i) {
+    EXPECT_EQ(japanRows[i][8], libraryRows[i][8]) << japanRows[i][0];  // the raw sunrise
+    EXPECT_EQ(japanRows[i][11], libraryRows[i][9]) << japanRows[i][0];  // the raw sunset
+  }
+  setenv("TZ", "Not/AZone", 1);
+  const ToolRun unknown = runTool({"2026-07-01"});
+  EXPECT_EQ(unknown.exitCode, 0);
+  EXPECT_NE(unknown.err.find("warning: TZ=Not/AZone"), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.out.find("Dates and times of UTC"), std::string::npos) << unknown.out;
+  if (saved != nullptr) {
+    setenv("TZ", before.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+}
+
 TEST(LocalAlmanac, ChartRefusesRangesTooLongToDraw) {
   const ToolRun run = runTool({"0001..9999", "--svg"});
   EXPECT_EQ(run.exitCode, 2);
