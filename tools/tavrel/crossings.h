@@ -3,8 +3,9 @@
 // second. A turning point between samples that crosses zero and comes back (the Sun or the Moon
 // grazing the horizon for a few minutes) is found too: wherever three samples in a row turn, the
 // turning point is located by golden-section search and, if it lies across zero, the two
-// crossings either side of it are refined. So nothing is lost as long as the quantity turns at
-// most once between any two samples around it (see docs/accuracy.md for what that allows).
+// crossings either side of it are refined (unless three samples show it stays far from zero).
+// So nothing is lost as long as the quantity turns at most once between any two samples around
+// it (see docs/accuracy.md for what that allows).
 #pragma once
 
 #include <algorithm>
@@ -32,25 +33,45 @@ namespace detail {
 inline bool below(double v) { return v < 0; }
 
 // The instant in (a, b] where f turns from below 0 to at-or-above 0 (or the reverse), to the
-// nearer second, given that f(a) and f(b) lie on either side.
+// nearer second, given that f(a) and f(b) lie on either side: regula falsi with the Illinois
+// step (an end kept twice has its value halved), which needs about four evaluations of a smooth
+// quantity where bisection needs twelve, keeping the bracket all along.
 template <typename F>
 std::chrono::sys_seconds refine(std::chrono::sys_seconds a, double fa, std::chrono::sys_seconds b,
                                 double fb, F& f) {
   using std::chrono::seconds;
   const bool aBelow = below(fa);
+  double va = fa, vb = fb;  // the values at a and b; fa and fb are the secant's weights
+  int kept = 0;  // +1: a kept the last time, -1: b
   while (b - a > seconds{1}) {
-    const std::chrono::sys_seconds mid = a + (b - a) / 2;
+    const double span = static_cast<double>((b - a).count());
+    double x = fa / (fa - fb) * span;  // the secant's zero, seconds after a
+    x = std::fmin(std::fmax(x, 0.5), span - 0.5);
+    const std::chrono::sys_seconds mid = a + seconds{std::llround(x)};
+    if (mid <= a || mid >= b) break;
     const double fm = f(mid);
     if (below(fm) == aBelow) {
       a = mid;
-      fa = fm;
+      fa = va = fm;
+      if (kept == -1) fb /= 2;
+      kept = -1;
     } else {
       b = mid;
-      fb = fm;
+      fb = vb = fm;
+      if (kept == 1) fa /= 2;
+      kept = 1;
+    }
+  }
+  if (b - a > seconds{1}) {  // the secant's rounding stalled: bisect the rest
+    while (b - a > seconds{1}) {
+      const std::chrono::sys_seconds mid = a + (b - a) / 2;
+      const double fm = f(mid);
+      (below(fm) == aBelow ? a : b) = mid;
+      (below(fm) == aBelow ? va : vb) = fm;
     }
   }
   // the second nearer the straight line's zero
-  return std::fabs(fa) < std::fabs(fb) ? a : b;
+  return std::fabs(va) < std::fabs(vb) ? a : b;
 }
 
 // The turning point of f in [a, b] (its maximum if `maximum`, else its minimum), to a second.
@@ -114,6 +135,10 @@ std::vector<Crossing> crossingsOf(const std::vector<Span>& spans, std::chrono::s
           detail::below(b) != detail::below(m)) {
         continue;
       }
+      // A parabola through the three samples turns within (|m - a| + |m - b|) / 2 of m; twice
+      // that leaves room for the quantity's departure from a parabola. Farther from zero, the
+      // turn cannot reach it.
+      if (std::fabs(m) > std::fabs(m - a) + std::fabs(m - b)) continue;
       const Sample turn = detail::turningPoint(s[i - 1].first, s[i + 1].first, maximum, f);
       if (detail::below(turn.second) == detail::below(m)) continue;
       here.push_back({detail::refine(s[i - 1].first, a, turn.first, turn.second, f),

@@ -51,6 +51,6 @@ std::vector<std::chrono::sys_seconds> sunTransits(const std::vector<Span>& spans
                                                   const SunSite& site);
 
 // The grid on which the Sun's crossings are bracketed.
-constexpr std::chrono::seconds SunStep{20 * 60};
+constexpr std::chrono::seconds SunStep{3600};
 
 }  // namespace tavrel_cli
