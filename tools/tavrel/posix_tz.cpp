@@ -202,15 +202,14 @@ std::optional<sys_seconds> nextChange(const PosixTz& rule, sys_seconds instant) 
   if (!rule.daylight) return std::nullopt;
   const std::array<Change, 8> changes = changesAround(rule, instant);
   const bool daylight = daylightAmong(changes, instant);
-  for (std::size_t i = 0; i < changes.size(); ++i) {
+  // The last change of the four years is not looked at: the next year's first may fall at the
+  // same instant and undo it. The next change after the instant is a year's changes earlier.
+  for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
     // At one instant the last of its changes decides.
-    if (changes[i].instant <= instant ||
-        (i + 1 < changes.size() && changes[i + 1].instant == changes[i].instant)) {
-      continue;
-    }
+    if (changes[i].instant <= instant || changes[i + 1].instant == changes[i].instant) continue;
     if (changes[i].toDaylight != daylight) return changes[i].instant;
   }
-  return std::nullopt;  // two years' changes after it and none took effect: daylight time all year
+  return std::nullopt;  // a year's changes after it and none took effect: daylight time all year
 }
 
 }  // namespace tavrel_cli
