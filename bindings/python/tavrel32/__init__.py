@@ -44,7 +44,7 @@ from ._local import LocalDay, LocalEvent
 __all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "LocalDay", "LocalEvent", "local_day",
            "local_days", "compute", "frame", "clock_time_to_datetime", "ole_date",
            "DEFAULT_LONGITUDE", "DEFAULT_LATITUDE"]
-__version__ = "1.2.0"
+__version__ = "2.0.0"
 
 #: The library's time zone: UTC+9, whatever the site.
 UTC9 = _dt.timezone(_dt.timedelta(hours=9), "UTC+9")
