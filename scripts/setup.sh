@@ -4,7 +4,8 @@
 #   scripts/setup.sh --all    also the Windows cross compilers, wine, clang for fuzzing, the
 #                             bindings' compilers and runtimes (Python, Free Pascal, Mono), the
 #                             packaging tools, the accuracy report's Python libraries and the
-#                             calendar parser and program the iCalendar feed is checked with
+#                             calendar parser and program the iCalendar feed is checked with,
+#                             and CLDR's Windows zone names for tavrel.exe
 set -euo pipefail
 
 packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev libhowardhinnant-date-dev tzdata
@@ -16,7 +17,7 @@ if [ "${1:-}" = "--all" ]; then
              fp-compiler fp-units-rtl fp-utils fpc-source mono-mcs mono-runtime nuget
              pkg-config dpkg-dev file zip unzip
              python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium
-             python3-icalendar khal)
+             python3-icalendar khal unicode-cldr-core)
 fi
 
 missing=()

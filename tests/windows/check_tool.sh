@@ -35,6 +35,35 @@ for args in "2020-06 $lib" "2020-06-21 --lon 139.6917 --lat 35.6895 --csv $lib" 
   [ "$want" = "$got" ] || fail "tavrel $args differs from the Linux tool"
 done
 
+# Past 2037 the database's rules go on: New York keeps daylight time in July 2038 (the text
+# reader applies each rule to every year; the Linux tool reads the compiled files' footers).
+got=$(wine "$exe" 2038-07-01 --tz America/New_York | tr -d '\r')
+case "$got" in
+  *"(EDT, UTC-04:00)"*"2038-07-01  Thu   29.4  05:29 "*) ;;
+  *) fail "tavrel.exe 2038-07-01 --tz America/New_York is not on EDT: $got" ;;
+esac
+
+# The computer's zone: TZ when set, a zone (with the C library's colon) or a rule, read as the
+# Linux tool reads it; without TZ the zone of Windows' settings (wine's), by CLDR's names in
+# tzdata\windowsZones.xml, without a warning.
+for tz in Asia/Tokyo :Europe/Berlin JST-9 "CET-1CEST,M3.5.0,M10.5.0/3"; do
+  for args in "2021-03-28 --lon 13.405 --lat 52.52" "2040-10-28 --lon 13.405 --lat 52.52 --tz local"; do
+    # shellcheck disable=SC2086
+    want=$(TZ=$tz "$linux" $args 2>&1)
+    # shellcheck disable=SC2086
+    got=$(TZ=$tz wine "$exe" $args 2>&1 | tr -d '\r')
+    [ "$want" = "$got" ] || fail "TZ=$tz tavrel $args differs from the Linux tool: $got"
+  done
+done
+out=$(env -u TZ wine "$exe" 2021-03-28 --lon 13.405 --lat 52.52 2>/tmp/tavrel-exe-err.$$ | tr -d '\r')
+err=$(tr -d '\r' < /tmp/tavrel-exe-err.$$)
+rm -f /tmp/tavrel-exe-err.$$
+[ -z "$err" ] || fail "without TZ tavrel.exe warns: $err"
+case "$out" in
+  *"Dates and times of "*/*" ("*) ;;
+  *) fail "without TZ tavrel.exe names no zone of the database: $(echo "$out" | head -n 1)" ;;
+esac
+
 # The iCalendar feed: the same bytes, CR LF included.
 for args in "2021 --tz Europe/London --ics" "2021 --lon 18.9553 --lat 69.6492 --utc-offset +01:00 --ics" \
             "2024 --tz Asia/Tokyo --moon --phases --twilight civil --ics"; do

@@ -5,6 +5,12 @@
 #include <string_view>
 #include <system_error>
 
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace tavrel_cli {
 namespace {
 
@@ -51,5 +57,15 @@ std::vector<std::string> systemZoneNames(const std::string& localtime,
   if (in >> word) names.push_back(word);
   return names;
 }
+
+#ifdef _WIN32
+std::string windowsZoneName() {
+  DYNAMIC_TIME_ZONE_INFORMATION info{};
+  if (GetDynamicTimeZoneInformation(&info) == TIME_ZONE_ID_INVALID) return "";
+  std::string name;  // the registry's key names are ASCII
+  for (const wchar_t* c = info.TimeZoneKeyName; *c != L'\0'; ++c) name += static_cast<char>(*c);
+  return name;
+}
+#endif
 
 }  // namespace tavrel_cli

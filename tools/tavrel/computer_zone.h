@@ -23,4 +23,10 @@ std::string zoneNameInTz(const std::string& value);
 std::vector<std::string> systemZoneNames(const std::string& localtime,
                                          const std::string& timezone);
 
+#ifdef _WIN32
+// Windows' own name of the zone its settings give ("W. Europe Standard Time"); empty if it
+// gives none.
+std::string windowsZoneName();
+#endif
+
 }  // namespace tavrel_cli

@@ -33,7 +33,10 @@ namespace {
 // read: UTC, abbreviated so.
 constexpr const char* UniversalRule = "UTC0";
 
-#ifndef _WIN32
+#ifdef _WIN32
+// CLDR's territory for the zone a Windows name stands for everywhere.
+constexpr const char* WorldTerritory = "001";
+#else
 // Where a Linux system keeps its zone: a link into zoneinfo, and the zone's name as text
 // (Debian's older way, still written beside the link).
 constexpr const char* LocalTimeLink = "/etc/localtime";
@@ -267,17 +270,29 @@ bool Clock::computerZone(Clock& out, std::string& error) {
     return false;
   }
 #ifdef _WIN32
+  // Windows names its zones its own way; CLDR's table (tzdata\windowsZones.xml, which the date
+  // library reads with the database) gives the database's name for each, its entry for the
+  // world as a whole the zone's own. The name is kept as the table has it (Atlantic/Reykjavik,
+  // though the database makes it a link to Africa/Abidjan).
+  const std::string windows = windowsZoneName();
   std::string name;
   try {
-    name = database().current_zone()->name();
-  } catch (const std::exception& e) {
+    for (const auto& m : database().mappings) {
+      if (m.other == windows && m.territory == WorldTerritory) name = m.type;
+    }
+  } catch (const std::exception&) {
     out = universal();
-    error = std::string("the system's time zone is not known: ") + e.what() + "; taking UTC";
+    error = "cannot read the time zone database in " + dataDirectory() + "; taking UTC";
     return false;
   }
-  if (ofDatabaseZone(name, out, error)) return true;
+  if (name.empty()) {
+    error = "the system's time zone '" + windows + "' is not in " + dataDirectory() +
+            "\\windowsZones.xml";
+  } else if (ofDatabaseZone(name, out, error)) {
+    return true;
+  }
   out = universal();
-  error = "the system's time zone: " + error + "; taking UTC";
+  error += "; taking UTC";
   return false;
 #else
   const std::vector<std::string> names = systemZoneNames(LocalTimeLink, TimeZoneFile);

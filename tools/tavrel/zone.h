@@ -42,8 +42,8 @@ class Clock {
   //    zoneinfo folder), else a TZ rule ("JST-9");
   //  - else the system's zone: on Linux the zone /etc/localtime links to under zoneinfo, else
   //    the one /etc/timezone names, else UTC (a system without either keeps UTC); on Windows
-  //    the zone of the system's settings (the date library's current_zone, through
-  //    windowsZones.xml).
+  //    the zone of the system's settings, by CLDR's table of Windows' names in
+  //    tzdata\windowsZones.xml.
   // False with one line in `error` when TZ, or the system's files, name neither a zone nor a
   // rule; `out` is then UTC, the clock the C library reads such a value as, so that a caller
   // may print `error` as a warning and go on.
