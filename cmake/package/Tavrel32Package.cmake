@@ -8,8 +8,10 @@ install(EXPORT Tavrel32Targets NAMESPACE Tavrel32:: DESTINATION ${TAVREL32_CMAKE
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/Tavrel32Config.cmake.in
                               ${PROJECT_BINARY_DIR}/Tavrel32Config.cmake
                               INSTALL_DESTINATION ${TAVREL32_CMAKE_DIR})
+# Any newer version serves a consumer that asks for an older one: 2.0.0 changed the tool, and
+# the library's header and exports only ever grew (the soname is still libTavrel32.so.1).
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/Tavrel32ConfigVersion.cmake
-                                 COMPATIBILITY SameMajorVersion)
+                                 COMPATIBILITY AnyNewerVersion)
 install(FILES ${PROJECT_BINARY_DIR}/Tavrel32Config.cmake
               ${PROJECT_BINARY_DIR}/Tavrel32ConfigVersion.cmake
         DESTINATION ${TAVREL32_CMAKE_DIR})
