@@ -171,8 +171,29 @@ def check_khal_import():
             check(line in listed, f"khal lists '{line}':\n{listed}")
 
 
+def check_rule_clock_feed():
+    """A clock given as a TZ rule (commas and a slash in its name) still gives a file a parser
+    reads, each event at the CSV's instant."""
+    rule = "CET-1CEST,M3.5.0,M10.5.0/3"
+    env = dict(os.environ, TZ=rule)
+    args = ("2021-03-27..2021-03-29", "--lon", "13.405", "--lat", "52.52")
+    cal = icalendar.Calendar.from_ical(run(*args, "--ics", env=env))
+    want = {}
+    for row in csv.DictReader(io.StringIO(run(*args, "--csv", env=env).decode())):
+        for kind in ("sunrise", "sunset"):
+            want[(row["date"], kind)] = dt.datetime.fromisoformat(row[kind])
+    got = {}
+    for ev in cal.walk("VEVENT"):
+        summary = str(ev["SUMMARY"])
+        if summary.startswith(("Sunrise", "Sunset")):
+            start = ev.decoded("DTSTART")
+            got[(start.date().isoformat(), summary.split()[0].lower())] = start
+    check(got == want, f"a TZ rule's feed: {sorted(got.items())[:2]} against {sorted(want.items())[:2]}")
+
+
 check_zone_feed()
 check_fixed_offset_and_polar_feed()
+check_rule_clock_feed()
 check_khal_import()
 for f in failures:
     print("FAILED:", f)

@@ -56,7 +56,7 @@ zip=$(ls "$dist"/Tavrel32-*-windows.zip)
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
 for f in x86/Tavrel32.dll x64/Tavrel32.dll tavrel.exe include/tavrel32.h README.txt \
-         tzdata/europe tzdata/zone1970.tab tzdata/windowsZones.xml tzdata/version \
+         tzdata/europe tzdata/zone1970.tab tzdata/windowsZones.xml tzdata/windowsZones-LICENSE tzdata/version \
          bindings/vba/Tavrel32.bas bindings/dotnet/Tavrel32.cs bindings/pascal/Tavrel32.pas \
          bindings/python/tavrel32/__init__.py; do
   echo "$listing" | grep -qx "$top/$f" || fail "the zip lacks $f"

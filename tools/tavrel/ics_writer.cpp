@@ -59,6 +59,12 @@ std::string text(const std::string& s) {
   return out;
 }
 
+// A parameter's value: quoted when it holds a colon, semicolon or comma (a clock that is a TZ
+// rule, "CET-1CEST,M3.5.0,M10.5.0/3"), as a parameter cannot hold them bare.
+std::string parameter(const std::string& s) {
+  return s.find_first_of(":;,") == std::string::npos ? s : "\"" + s + "\"";
+}
+
 // 20210328T064500 of seconds since the OLE epoch on some clock.
 std::string dateTime(std::int64_t seconds) {
   const DateAndSecond at = dateAndSecond(seconds);
@@ -112,7 +118,7 @@ void timeZone(ContentLines& ics, const Request& r) {
     ics.line(std::string("END:") + kind);
   };
   ics.line("BEGIN:VTIMEZONE");
-  ics.line("TZID:" + r.clock.name());
+  ics.line("TZID:" + text(r.clock.name()));
   Offset current = r.clock.at(from);
   observance(from, current, current);
   for (const auto& change : r.clock.changes(from, to)) {
@@ -149,7 +155,7 @@ struct Writer {
   // hour repeated when the clocks go back), where a reader would take the first: then UTC.
   std::string start(std::chrono::sys_seconds t) const {
     if (r.clock.isZone() && !readTwice(r.clock, t)) {
-      return "DTSTART;TZID=" + r.clock.name() + ":" +
+      return "DTSTART;TZID=" + parameter(r.clock.name()) + ":" +
              dateTime(oleSecondsOf(t) + r.clock.at(t).seconds);
     }
     return "DTSTART:" + dateTime(oleSecondsOf(t)) + "Z";
@@ -264,7 +270,7 @@ bool printIcs(TextWriter& out, const Request& r) {
   ics.line("METHOD:PUBLISH");
   ics.line("X-WR-CALNAME:" + text("Sunrise and sunset, " + siteText(r.site)));
   if (r.clock.isZone()) {
-    ics.line("X-WR-TIMEZONE:" + r.clock.name());
+    ics.line("X-WR-TIMEZONE:" + text(r.clock.name()));
     timeZone(ics, r);
   }
   const Almanac almanac(r);

@@ -418,7 +418,7 @@ bool printLocalCsv(TextWriter& out, const Request& r) {
   for (LocalDate d; dates.next(d);) {
     const std::string extra = almanac.any() ? almanacCsv(almanac.on(d.date), r) : "";
     out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s,%s,%s%s\n",
-               dateText(d.date).c_str(), weekdayName(d.date), r.clock.name().c_str(),
+               dateText(d.date).c_str(), weekdayName(d.date), csvField(r.clock.name()).c_str(),
                lon.c_str(), lat.c_str(), dateText(d.main.oleDay).c_str(), moonAge(d).c_str(),
                csvEvent(d.sunrises, 0, false).c_str(), csvEvent(d.sunsets, 0, false).c_str(),
                dayLength(d).c_str(), d.main.result, polarWord(d.polar),
@@ -435,7 +435,7 @@ bool printLocalJson(TextWriter& out, const Request& r) {
   out.printf("{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
              "\"timeZone\": \"%s\", \"dates\": \"local\", \"values\": \"%s\", \"days\": [",
              rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
-             r.site.isDefault ? "true" : "false", r.clock.name().c_str(),
+             r.site.isDefault ? "true" : "false", jsonEscaped(r.clock.name()).c_str(),
              r.libraryValues ? "library" : "almanac");
   const Almanac almanac(r);
   LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);

@@ -132,7 +132,7 @@ bool printJson(TextWriter& out, const Request& r) {
   out.printf("{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
              "\"timeZone\": \"%s\", \"days\": [",
              rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
-             r.site.isDefault ? "true" : "false", r.clock.name().c_str());
+             r.site.isDefault ? "true" : "false", jsonEscaped(r.clock.name()).c_str());
   DayRows rows(r.firstDay, r.lastDay, r.site);
   for (DayRow row; rows.next(row);) {
     const RowText t = rowText(row, r.clock);
@@ -220,6 +220,30 @@ std::string rawNumber(double v) {
   for (const char* p = buf; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
   return std::string(
       buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
+}
+
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string quoted = "\"";
+  for (char c : s) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string jsonEscaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string moonText(double moonAge) {

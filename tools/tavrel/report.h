@@ -35,6 +35,13 @@ std::string isoText(const Event& e);
 // Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.
 std::string rawNumber(double v);
 
+// A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a line end, as a clock
+// given as a TZ rule does ("CET-1CEST,M3.5.0,M10.5.0/3").
+std::string csvField(const std::string& s);
+
+// The body of a JSON string: quote, backslash and control characters escaped.
+std::string jsonEscaped(const std::string& s);
+
 // The moon age as the table shows it, one decimal.
 std::string moonText(double moonAge);
 
