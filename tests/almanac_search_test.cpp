@@ -1,6 +1,6 @@
 // The almanac's search for crossings and its ΔT, on quantities whose zeros are known exactly.
-#include "tavrel/crossings.h"
-#include "tavrel/delta_t.h"
+#include "almanac/crossings.h"
+#include "almanac/delta_t.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
 using std::chrono::sys_seconds;
-using tavrel_cli::Crossing;
-using tavrel_cli::Span;
-using tavrel_cli::crossingsOf;
-using tavrel_cli::passagesOf;
+using tavrel_almanac::Crossing;
+using tavrel_almanac::Span;
+using tavrel_almanac::crossingsOf;
+using tavrel_almanac::passagesOf;
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double Day = 86400;
@@ -108,18 +108,18 @@ TEST(DeltaT, PublishedValuesAndNoJumpAtTheJoints) {
                              {1900, -2.79}, {1920, 21.20}, {1950, 29.07}, {1975, 45.45},
                              {2000, 63.86}, {1000, 1574.2}, {0, 10583.6}};
   for (const Value& v : published) {
-    EXPECT_NEAR(tavrel_cli::deltaTOfYear(v.year), v.seconds, 1e-9) << v.year;
+    EXPECT_NEAR(tavrel_almanac::deltaTOfYear(v.year), v.seconds, 1e-9) << v.year;
   }
   // observed, for a sense of the fit: 1990 56.86 s, 2010 66.07 s (the fit 0.6 s high)
-  EXPECT_NEAR(tavrel_cli::deltaTOfYear(1990), 56.86, 0.1);
-  EXPECT_NEAR(tavrel_cli::deltaTOfYear(2010), 66.07, 1.0);
+  EXPECT_NEAR(tavrel_almanac::deltaTOfYear(1990), 56.86, 0.1);
+  EXPECT_NEAR(tavrel_almanac::deltaTOfYear(2010), 66.07, 1.0);
   for (double joint : {-500.0, 500.0, 1600.0, 1700.0, 1800.0, 1860.0, 1900.0, 1920.0, 1941.0,
                        1961.0, 1986.0, 2005.0, 2050.0, 2150.0}) {
-    EXPECT_NEAR(tavrel_cli::deltaTOfYear(joint - 1e-9), tavrel_cli::deltaTOfYear(joint), 0.3)
+    EXPECT_NEAR(tavrel_almanac::deltaTOfYear(joint - 1e-9), tavrel_almanac::deltaTOfYear(joint), 0.3)
         << joint;
   }
   // the instant's year: 2000-01-01 is 2000.0
-  EXPECT_NEAR(tavrel_cli::deltaT(sys_seconds{std::chrono::sys_days{std::chrono::year{2000} / 1 / 1}}),
+  EXPECT_NEAR(tavrel_almanac::deltaT(sys_seconds{std::chrono::sys_days{std::chrono::year{2000} / 1 / 1}}),
               63.86, 1e-6);
 }
 

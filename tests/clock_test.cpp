@@ -3,7 +3,7 @@
 // seam; the rule reader gives the very changes zic listed for the years a zone kept its rule;
 // fixed offsets and rules as clocks.
 #include "instants.h"
-#include "tavrel/zone.h"
+#include "almanac/zone.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 namespace {
 
 using std::chrono::sys_seconds;
-using tavrel_cli::Clock;
-using tavrel_cli::Offset;
+using tavrel_almanac::Clock;
+using tavrel_almanac::Offset;
 
 Clock zone(const std::string& name) {
   Clock c;

@@ -3,8 +3,8 @@
 // TZ from the system's files, whatever this machine's are; and the system's files as fixtures
 // in a folder of links.
 #include "instants.h"
-#include "tavrel/computer_zone.h"
-#include "tavrel/zone.h"
+#include "almanac/computer_zone.h"
+#include "almanac/zone.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::sys_seconds;
-using tavrel_cli::Clock;
+using tavrel_almanac::Clock;
 
 // Sets TZ (or unsets it, for none) for one test, and puts it back.
 class WithTz {
@@ -56,7 +56,7 @@ void expectTheCLibrarysLocalTime(const Clock& clock, bool abbreviations, const s
     const std::time_t c = t.time_since_epoch().count();
     std::tm tm{};
     ASSERT_NE(localtime_r(&c, &tm), nullptr);
-    const tavrel_cli::Offset o = clock.at(t);
+    const tavrel_almanac::Offset o = clock.at(t);
     ASSERT_EQ(o.seconds, tm.tm_gmtoff) << "TZ=" << tz << " at " << isoText(t);
     if (abbreviations) {
       ASSERT_EQ(o.abbreviation, tm.tm_zone) << "TZ=" << tz << " at " << isoText(t);
@@ -149,13 +149,13 @@ TEST(ComputerZoneWithoutTz, IsTheSystemsZone) {
 }
 
 TEST(ZoneNameInTz, IsTheNameToLookUp) {
-  EXPECT_EQ(tavrel_cli::zoneNameInTz("Europe/Berlin"), "Europe/Berlin");
-  EXPECT_EQ(tavrel_cli::zoneNameInTz(":Asia/Tokyo"), "Asia/Tokyo");
-  EXPECT_EQ(tavrel_cli::zoneNameInTz("/usr/share/zoneinfo/Europe/Paris"), "Europe/Paris");
-  EXPECT_EQ(tavrel_cli::zoneNameInTz(":/usr/share/zoneinfo/right/Europe/Paris"), "Europe/Paris");
-  EXPECT_EQ(tavrel_cli::zoneNameInTz("/opt/tz/zoneinfo/posix/Asia/Kolkata"), "Asia/Kolkata");
-  EXPECT_EQ(tavrel_cli::zoneNameInTz("/etc/myzone"), "/etc/myzone");
-  EXPECT_EQ(tavrel_cli::zoneNameInTz("JST-9"), "JST-9");
+  EXPECT_EQ(tavrel_almanac::zoneNameInTz("Europe/Berlin"), "Europe/Berlin");
+  EXPECT_EQ(tavrel_almanac::zoneNameInTz(":Asia/Tokyo"), "Asia/Tokyo");
+  EXPECT_EQ(tavrel_almanac::zoneNameInTz("/usr/share/zoneinfo/Europe/Paris"), "Europe/Paris");
+  EXPECT_EQ(tavrel_almanac::zoneNameInTz(":/usr/share/zoneinfo/right/Europe/Paris"), "Europe/Paris");
+  EXPECT_EQ(tavrel_almanac::zoneNameInTz("/opt/tz/zoneinfo/posix/Asia/Kolkata"), "Asia/Kolkata");
+  EXPECT_EQ(tavrel_almanac::zoneNameInTz("/etc/myzone"), "/etc/myzone");
+  EXPECT_EQ(tavrel_almanac::zoneNameInTz("JST-9"), "JST-9");
 }
 
 // The system's files, made in a scratch folder: `localtime` (a link, a chain of links, a copied
@@ -201,7 +201,7 @@ TEST_P(SystemZoneNames, AreTheLinksZoneThenTheTimezoneFiles) {
   }
   if (c.copiedFile) std::ofstream(etc / "localtime") << "TZif2";
   if (c.timezone) std::ofstream(etc / "timezone") << c.timezone;
-  EXPECT_EQ(tavrel_cli::systemZoneNames((etc / "localtime").string(), (etc / "timezone").string()),
+  EXPECT_EQ(tavrel_almanac::systemZoneNames((etc / "localtime").string(), (etc / "timezone").string()),
             c.names);
   fs::remove_all(root);
 }

@@ -2,8 +2,8 @@
 // hand from the rule's days; the next change; text that is not a rule refused; and every
 // footer of the system's zoneinfo against the C library's own reading of it.
 #include "instants.h"
-#include "tavrel/posix_tz.h"
-#include "tavrel/tzif_footer.h"
+#include "almanac/posix_tz.h"
+#include "almanac/tzif_footer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace {
 
 using std::chrono::sys_seconds;
-using tavrel_cli::PosixTz;
+using tavrel_almanac::PosixTz;
 
 struct ReadingCase {
   const char* name;
@@ -98,11 +98,11 @@ class RuleReading : public testing::TestWithParam<ReadingCase> {};
 TEST_P(RuleReading, GivesTheLocalTimeOfTheRulesDays) {
   const ReadingCase& c = GetParam();
   PosixTz rule;
-  ASSERT_TRUE(tavrel_cli::parsePosixTz(c.rule, rule)) << c.rule;
-  const tavrel_cli::PosixLocalTime& local = tavrel_cli::localTimeAt(rule, c.instant);
+  ASSERT_TRUE(tavrel_almanac::parsePosixTz(c.rule, rule)) << c.rule;
+  const tavrel_almanac::PosixLocalTime& local = tavrel_almanac::localTimeAt(rule, c.instant);
   EXPECT_EQ(local.utcOffset, c.utcOffset) << c.rule << " at " << isoText(c.instant);
   EXPECT_EQ(local.abbreviation, c.abbreviation) << c.rule << " at " << isoText(c.instant);
-  EXPECT_EQ(tavrel_cli::daylightAt(rule, c.instant), c.daylight)
+  EXPECT_EQ(tavrel_almanac::daylightAt(rule, c.instant), c.daylight)
       << c.rule << " at " << isoText(c.instant);
 }
 
@@ -133,8 +133,8 @@ class RuleNextChange : public testing::TestWithParam<NextChangeCase> {};
 TEST_P(RuleNextChange, IsTheFirstInstantAfterWhereTheLocalTimeChanges) {
   const NextChangeCase& c = GetParam();
   PosixTz rule;
-  ASSERT_TRUE(tavrel_cli::parsePosixTz(c.rule, rule)) << c.rule;
-  const std::optional<sys_seconds> next = tavrel_cli::nextChange(rule, c.from);
+  ASSERT_TRUE(tavrel_almanac::parsePosixTz(c.rule, rule)) << c.rule;
+  const std::optional<sys_seconds> next = tavrel_almanac::nextChange(rule, c.from);
   ASSERT_EQ(next.has_value(), c.next.has_value()) << c.rule;
   if (next) {
     EXPECT_EQ(isoText(*next), isoText(*c.next)) << c.rule;
@@ -182,7 +182,7 @@ TEST(PosixTzParse, RefusesTextThatIsNotARule) {
   for (const char* text : notRules) {
     PosixTz rule;
     rule.standard.abbreviation = "untouched";
-    EXPECT_FALSE(tavrel_cli::parsePosixTz(text, rule)) << '"' << text << '"';
+    EXPECT_FALSE(tavrel_almanac::parsePosixTz(text, rule)) << '"' << text << '"';
     EXPECT_EQ(rule.standard.abbreviation, "untouched") << '"' << text << '"';
   }
 }
@@ -201,8 +201,8 @@ TEST(PosixTzAgainstTheCLibrary, EveryFooterOfTheSystemsZoneinfo) {
       it.disable_recursion_pending();
       continue;
     }
-    tavrel_cli::TzifFooter footer;
-    if (it->is_regular_file() && tavrel_cli::readTzifFooter(it->path().string(), footer) &&
+    tavrel_almanac::TzifFooter footer;
+    if (it->is_regular_file() && tavrel_almanac::readTzifFooter(it->path().string(), footer) &&
         !footer.rule.empty()) {
       footers.insert(footer.rule);
     }
@@ -213,12 +213,12 @@ TEST(PosixTzAgainstTheCLibrary, EveryFooterOfTheSystemsZoneinfo) {
   const std::string savedValue = saved ? saved : "";
   for (const std::string& text : footers) {
     PosixTz rule;
-    ASSERT_TRUE(tavrel_cli::parsePosixTz(text, rule)) << text;
+    ASSERT_TRUE(tavrel_almanac::parsePosixTz(text, rule)) << text;
     setenv("TZ", text.c_str(), 1);
     tzset();
     std::vector<sys_seconds> instants;
     for (std::optional<sys_seconds> t = utc(2038, 1, 1); t && *t < utc(2100, 1, 1);
-         t = tavrel_cli::nextChange(rule, *t)) {
+         t = tavrel_almanac::nextChange(rule, *t)) {
       instants.push_back(*t - std::chrono::seconds{1});
       instants.push_back(*t);
     }
@@ -230,8 +230,8 @@ TEST(PosixTzAgainstTheCLibrary, EveryFooterOfTheSystemsZoneinfo) {
       const std::time_t c = t.time_since_epoch().count();
       std::tm tm{};
       ASSERT_NE(localtime_r(&c, &tm), nullptr);
-      const tavrel_cli::PosixLocalTime& local = tavrel_cli::localTimeAt(rule, t);
-      const bool daylight = tavrel_cli::daylightAt(rule, t);
+      const tavrel_almanac::PosixLocalTime& local = tavrel_almanac::localTimeAt(rule, t);
+      const bool daylight = tavrel_almanac::daylightAt(rule, t);
       if (local.utcOffset != tm.tm_gmtoff || local.abbreviation != tm.tm_zone ||
           daylight != (tm.tm_isdst > 0)) {
         ADD_FAILURE() << text << " at " << isoText(t) << ": " << local.abbreviation << ' '

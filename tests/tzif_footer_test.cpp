@@ -1,7 +1,7 @@
 // The footer of a compiled zone file (tools/tavrel/tzif_footer.h): read from small files built
 // here byte by byte, refused for a file of version 1, another file, or one cut short anywhere;
 // and read from the system's own New York.
-#include "tavrel/tzif_footer.h"
+#include "almanac/tzif_footer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using tavrel_cli::TzifFooter;
+using tavrel_almanac::TzifFooter;
 
 void put(std::string& out, std::uint64_t v, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(v >> (8 * i) & 0xff);
@@ -54,7 +54,7 @@ TEST(TzifFooter, ReadsTheRuleAndTheLastTransition) {
   TzifFile f;
   f.transitions = {-1633280400, 1300000000, 2140668000};  // 1918, 2011, 2037-11-01T06:00Z
   TzifFooter out;
-  ASSERT_TRUE(tavrel_cli::parseTzifFooter(bytesOf(f), out));
+  ASSERT_TRUE(tavrel_almanac::parseTzifFooter(bytesOf(f), out));
   EXPECT_EQ(out.rule, "EST5EDT,M3.2.0,M11.1.0");
   ASSERT_TRUE(out.lastTransition.has_value());
   EXPECT_EQ(*out.lastTransition, 2140668000);  // from the 64-bit block: past 2^31
@@ -67,7 +67,7 @@ TEST(TzifFooter, ReadsEachVersionAfterTheFirst) {
     f.version = version;
     f.transitions = {1300000000};
     TzifFooter out;
-    EXPECT_TRUE(tavrel_cli::parseTzifFooter(bytesOf(f), out)) << version;
+    EXPECT_TRUE(tavrel_almanac::parseTzifFooter(bytesOf(f), out)) << version;
     EXPECT_EQ(out.rule, f.footer) << version;
   }
 }
@@ -76,7 +76,7 @@ TEST(TzifFooter, ReadsALastTransitionBefore1970) {
   TzifFile f;
   f.transitions = {-5000000000, -2000000000};  // before 1901: in the 64-bit block only
   TzifFooter out;
-  ASSERT_TRUE(tavrel_cli::parseTzifFooter(bytesOf(f), out));
+  ASSERT_TRUE(tavrel_almanac::parseTzifFooter(bytesOf(f), out));
   ASSERT_TRUE(out.lastTransition.has_value());
   EXPECT_EQ(*out.lastTransition, -2000000000);
 }
@@ -85,7 +85,7 @@ TEST(TzifFooter, FileWithoutTransitionsHasNoLastOne) {
   TzifFile f;
   f.footer = "UTC0";
   TzifFooter out;
-  ASSERT_TRUE(tavrel_cli::parseTzifFooter(bytesOf(f), out));
+  ASSERT_TRUE(tavrel_almanac::parseTzifFooter(bytesOf(f), out));
   EXPECT_EQ(out.rule, "UTC0");
   EXPECT_FALSE(out.lastTransition.has_value());
 }
@@ -95,7 +95,7 @@ TEST(TzifFooter, EmptyFooterIsNoRule) {
   f.transitions = {1300000000};
   f.footer = "";
   TzifFooter out;
-  ASSERT_TRUE(tavrel_cli::parseTzifFooter(bytesOf(f), out));
+  ASSERT_TRUE(tavrel_almanac::parseTzifFooter(bytesOf(f), out));
   EXPECT_EQ(out.rule, "");
 }
 
@@ -104,7 +104,7 @@ TEST(TzifFooter, SaysWhenTheFileCountsLeapSeconds) {
   f.transitions = {1300000000};
   f.leapSeconds = 2;
   TzifFooter out;
-  ASSERT_TRUE(tavrel_cli::parseTzifFooter(bytesOf(f), out));
+  ASSERT_TRUE(tavrel_almanac::parseTzifFooter(bytesOf(f), out));
   EXPECT_TRUE(out.leapSeconds);
   EXPECT_EQ(out.rule, f.footer);  // found past the leap-second records of both blocks
   EXPECT_EQ(*out.lastTransition, 1300000000);
@@ -115,7 +115,7 @@ TEST(TzifFooter, RefusesAFileOfVersionOne) {
   f.version = '\0';
   f.transitions = {1300000000};
   TzifFooter out;
-  EXPECT_FALSE(tavrel_cli::parseTzifFooter(bytesOf(f), out));
+  EXPECT_FALSE(tavrel_almanac::parseTzifFooter(bytesOf(f), out));
 }
 
 TEST(TzifFooter, RefusesAnotherFile) {
@@ -123,18 +123,18 @@ TEST(TzifFooter, RefusesAnotherFile) {
   f.transitions = {1300000000};
   std::string bytes = bytesOf(f);
   TzifFooter out;
-  EXPECT_FALSE(tavrel_cli::parseTzifFooter("# tzdb timezone descriptions\n", out));
+  EXPECT_FALSE(tavrel_almanac::parseTzifFooter("# tzdb timezone descriptions\n", out));
   std::string firstMagic = bytes;
   firstMagic[0] = 'X';
-  EXPECT_FALSE(tavrel_cli::parseTzifFooter(firstMagic, out));
+  EXPECT_FALSE(tavrel_almanac::parseTzifFooter(firstMagic, out));
   // The second header, after the 32-bit block, must be one too.
   std::string secondMagic = bytes;
   secondMagic[bytes.find("TZif", 4)] = 'X';
-  EXPECT_FALSE(tavrel_cli::parseTzifFooter(secondMagic, out));
+  EXPECT_FALSE(tavrel_almanac::parseTzifFooter(secondMagic, out));
   // The footer starts with a newline.
   std::string noNewline = bytes;
   noNewline[bytes.size() - f.footer.size() - 2] = 'X';
-  EXPECT_FALSE(tavrel_cli::parseTzifFooter(noNewline, out));
+  EXPECT_FALSE(tavrel_almanac::parseTzifFooter(noNewline, out));
 }
 
 TEST(TzifFooter, RefusesTheFileCutShortAnywhere) {
@@ -144,7 +144,7 @@ TEST(TzifFooter, RefusesTheFileCutShortAnywhere) {
   const std::string bytes = bytesOf(f);
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     TzifFooter out;
-    EXPECT_FALSE(tavrel_cli::parseTzifFooter(bytes.substr(0, size), out))
+    EXPECT_FALSE(tavrel_almanac::parseTzifFooter(bytes.substr(0, size), out))
         << "cut to " << size << " of " << bytes.size() << " bytes";
   }
 }
@@ -155,16 +155,16 @@ TEST(TzifFooter, RefusesCountsPastTheFile) {
   std::string bytes = bytesOf(f);
   bytes[20 + 4 * 3] = '\xff';  // the first block's transitions: about 4·10^9
   TzifFooter out;
-  EXPECT_FALSE(tavrel_cli::parseTzifFooter(bytes, out));
+  EXPECT_FALSE(tavrel_almanac::parseTzifFooter(bytes, out));
 }
 
 TEST(TzifFooter, ReadsTheSystemsNewYork) {
   TzifFooter out;
-  ASSERT_TRUE(tavrel_cli::readTzifFooter("/usr/share/zoneinfo/America/New_York", out));
+  ASSERT_TRUE(tavrel_almanac::readTzifFooter("/usr/share/zoneinfo/America/New_York", out));
   EXPECT_EQ(out.rule, "EST5EDT,M3.2.0,M11.1.0");
   EXPECT_TRUE(out.lastTransition.has_value());
-  EXPECT_FALSE(tavrel_cli::readTzifFooter("/usr/share/zoneinfo/zone1970.tab", out));
-  EXPECT_FALSE(tavrel_cli::readTzifFooter("/nonexistent/zoneinfo/Nowhere", out));
+  EXPECT_FALSE(tavrel_almanac::readTzifFooter("/usr/share/zoneinfo/zone1970.tab", out));
+  EXPECT_FALSE(tavrel_almanac::readTzifFooter("/nonexistent/zoneinfo/Nowhere", out));
 }
 
 }  // namespace

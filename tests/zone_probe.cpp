@@ -4,7 +4,7 @@
 // then, for each instant T read from standard input, one a line,
 //   at T OFFSET ABBREVIATION DST          Clock::at(T)
 // OFFSET in seconds east of UTC, DST 1 when saving is in force. Exit 2 for an unknown zone.
-#include "tavrel/zone.h"
+#include "almanac/zone.h"
 
 #include <cstdio>
 #include <iostream>
@@ -12,7 +12,7 @@
 
 namespace {
 
-void print(const char* kind, std::chrono::sys_seconds t, const tavrel_cli::Offset& o) {
+void print(const char* kind, std::chrono::sys_seconds t, const tavrel_almanac::Offset& o) {
   std::printf("%s %lld %d %s %d\n", kind, static_cast<long long>(t.time_since_epoch().count()),
               o.seconds, o.abbreviation.c_str(), o.daylightSaving ? 1 : 0);
 }
@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: tavrel_zone_probe ZONE FROM TO\n");
     return 2;
   }
-  tavrel_cli::Clock clock;
+  tavrel_almanac::Clock clock;
   std::string error;
-  if (!tavrel_cli::Clock::ofZone(argv[1], clock, error)) {
+  if (!tavrel_almanac::Clock::ofZone(argv[1], clock, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

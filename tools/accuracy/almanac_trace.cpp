@@ -5,8 +5,8 @@
 //   moon rise|set|transit FROM TO LON LAT      ->  the first crossing in [FROM, TO), or "none"
 //   phases FROM TO                             ->  "K SECONDS" for each phase (0 new .. 3 last
 //                                                 quarter), then "end"
-#include "tavrel/moon_times.h"
-#include "tavrel/sun_times.h"
+#include "almanac/moon_times.h"
+#include "almanac/sun_times.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +26,7 @@ long long unix(sys_seconds t) { return t.time_since_epoch().count(); }
 }  // namespace
 
 int main() {
-  using namespace tavrel_cli;
+  using namespace tavrel_almanac;
   char what[16], kind[16];
   while (std::scanf("%15s", what) == 1) {
     if (std::strcmp(what, "sun") == 0) {

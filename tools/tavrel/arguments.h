@@ -1,21 +1,18 @@
 // The command line of `tavrel`: which days, which site, which output format.
 #pragma once
 
-#include "tavrel/sun_times.h"
-#include "tavrel/zone.h"
+#include "almanac/site.h"
+#include "almanac/sun_times.h"
+#include "almanac/zone.h"
 
 #include <string>
 
 namespace tavrel_cli {
 
-enum class Format { Table, Csv, Json, Svg, Ics };
+// The almanac's engine, which the tool fronts.
+using namespace tavrel_almanac;
 
-struct Site {
-  double longitude;  // degrees, east positive, [-180, 180]
-  double latitude;   // degrees, north positive, [-90, 90]
-  bool isDefault;    // no coordinate was given
-  std::string placeOfZone;  // the zone whose principal place this is, when none was given
-};
+enum class Format { Table, Csv, Json, Svg, Ics };
 
 struct Request {
   long firstDay;  // OLE days, inclusive
@@ -36,9 +33,6 @@ struct Request {
   bool moon = false;
   bool phases = false;
 };
-
-// The library's clock, UTC+9, in minutes east of UTC.
-constexpr int LibraryUtcOffsetMinutes = 9 * 60;
 
 // A UTC offset: Z, 0, +9, -5, +09:00, -03:30, +0545; from -14:00 to +14:00.
 bool parseUtcOffset(const std::string& text, int& minutes);

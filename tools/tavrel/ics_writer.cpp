@@ -1,7 +1,6 @@
 #include "tavrel/ics_writer.h"
 
-#include "tavrel/almanac.h"
-#include "tavrel/calendar.h"
+#include "almanac/calendar.h"
 #include "tavrel/report.h"
 
 #include <cctype>
@@ -273,7 +272,7 @@ bool printIcs(TextWriter& out, const Request& r) {
     ics.line("X-WR-TIMEZONE:" + text(r.clock.name()));
     timeZone(ics, r);
   }
-  const Almanac almanac(r);
+  const Almanac almanac = almanacFor(r);
   bool havePrevious = false;
   LocalDate previous{};
   long polarFrom = 0;

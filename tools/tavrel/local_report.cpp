@@ -2,8 +2,7 @@
 // sunsets (see local_dates.h) and, when asked, the almanac's other times.
 #include "tavrel/report.h"
 
-#include "tavrel/almanac.h"
-#include "tavrel/calendar.h"
+#include "almanac/calendar.h"
 
 #include <algorithm>
 #include <chrono>
@@ -191,7 +190,7 @@ bool printLocalTable(TextWriter& out, const Request& r) {
     clock += " (" + o.abbreviation + ", UTC" + offsetText(o.seconds) + ")";
   }
   out.printf("Site %s. Dates and times of %s.\n", siteText(r.site).c_str(), clock.c_str());
-  const Almanac almanac(r);
+  const Almanac almanac = almanacFor(r);
   std::string header;
   if (r.twilight) header += formatCells({"Dawn", "Noon", "Dusk"});
   if (r.moon) header += formatCells({"Moonrise", "Moon transit", "Moonset"});
@@ -413,7 +412,7 @@ bool printLocalCsv(TextWriter& out, const Request& r) {
              "sunrise_source,sunset_source,sunrises,sunsets,skipped%s\n",
              almanacCsvHeader(r).c_str());
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
-  const Almanac almanac(r);
+  const Almanac almanac = almanacFor(r);
   LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
   for (LocalDate d; dates.next(d);) {
     const std::string extra = almanac.any() ? almanacCsv(almanac.on(d.date), r) : "";
@@ -437,7 +436,7 @@ bool printLocalJson(TextWriter& out, const Request& r) {
              rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
              r.site.isDefault ? "true" : "false", jsonEscaped(r.clock.name()).c_str(),
              r.libraryValues ? "library" : "almanac");
-  const Almanac almanac(r);
+  const Almanac almanac = almanacFor(r);
   LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
   for (LocalDate d; dates.next(d);) {
     const std::string length = dayLength(d);

@@ -1,6 +1,6 @@
 // tavrel: the Moon's age, sunrise and sunset for days at one site, as a table, CSV or JSON.
 #include "tavrel/arguments.h"
-#include "tavrel/calendar.h"
+#include "almanac/calendar.h"
 #include "tavrel/report.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "tavrel/report.h"
 
-#include "tavrel/calendar.h"
+#include "almanac/calendar.h"
 #include "tavrel/ics_writer.h"
 #include "tavrel/svg_chart.h"
 
@@ -220,6 +220,25 @@ std::string rawNumber(double v) {
   for (const char* p = buf; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
   return std::string(
       buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
+}
+
+std::string almanacClockText(std::chrono::sys_seconds t, const Clock& clock, bool abbreviate) {
+  const ClockReading local = readingOf(clock, shownMinute(t, clock));
+  std::string s = clockText(local.secondOfDay);
+  if (abbreviate) s += " " + local.offset.abbreviation;
+  return s;
+}
+
+std::string almanacIsoText(std::chrono::sys_seconds t, const Clock& clock) {
+  return isoText(readingOf(clock, shownMinute(t, clock)));
+}
+
+std::string utcText(std::chrono::sys_seconds t) {
+  const DateAndSecond d = dateAndSecond(oleSecondsOf(t));
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "T%02ld:%02ld:%02ldZ", d.second / 3600, d.second / 60 % 60,
+                d.second % 60);
+  return dateText(d.date) + buf;
 }
 
 std::string csvField(const std::string& s) {

@@ -4,8 +4,10 @@
 #include "tavrel/arguments.h"
 #include "tavrel/text_writer.h"
 
-#include "tavrel/day_rows.h"
-#include "tavrel/local_dates.h"
+#include "almanac/almanac.h"
+#include "almanac/date_spans.h"
+#include "almanac/day_rows.h"
+#include "almanac/local_dates.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +37,16 @@ std::string isoText(const Event& e);
 // Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.
 std::string rawNumber(double v);
 
+// An almanac time on the clock: "HH:MM" (see shownMinute), with the zone's abbreviation when
+// `abbreviate`.
+std::string almanacClockText(std::chrono::sys_seconds t, const Clock& clock, bool abbreviate);
+
+// 2020-06-21T20:31-04:00, to the minute (see shownMinute).
+std::string almanacIsoText(std::chrono::sys_seconds t, const Clock& clock);
+
+// 2020-06-22T00:31:27Z
+std::string utcText(std::chrono::sys_seconds t);
+
 // A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a line end, as a clock
 // given as a TZ rule does ("CET-1CEST,M3.5.0,M10.5.0/3").
 std::string csvField(const std::string& s);
@@ -58,6 +70,12 @@ const char* weekdayName(long oleDay);
 // Whether the clock changes its offset between the dates `first` and `last`: the times then
 // carry their zone's abbreviation.
 bool offsetChangesWithin(const Clock& clock, long first, long last);
+
+// The almanac the request asks for beyond sunrise and sunset.
+inline Almanac almanacFor(const Request& r) {
+  return Almanac(r.firstDay, r.lastDay, r.site, r.clock,
+                 AlmanacKinds{r.twilight, r.twilightKind, r.moon, r.phases});
+}
 
 // The table, CSV and JSON of local dates (a zone or an offset asked for).
 bool printLocalTable(TextWriter& out, const Request& request);

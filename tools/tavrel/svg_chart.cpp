@@ -1,7 +1,6 @@
 #include "tavrel/svg_chart.h"
 
-#include "tavrel/almanac.h"
-#include "tavrel/calendar.h"
+#include "almanac/calendar.h"
 #include "tavrel/report.h"
 
 #include <algorithm>
@@ -321,7 +320,7 @@ bool printSvgChart(TextWriter& out, const Request& r) {
 
   // With --phases the new and full Moons at their instants (ERFA), on their dates.
   if (r.phases) {
-    const Almanac almanac(r);
+    const Almanac almanac = almanacFor(r);
     for (const PhaseInstant& p : almanac.phases()) {
       const long day = readingOf(r.clock, p.instant).date;
       if (day < r.firstDay || day > r.lastDay) continue;

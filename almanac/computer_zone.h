@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 // The part of a path after its last zoneinfo folder ("/usr/share/zoneinfo/Asia/Tokyo":
 // Asia/Tokyo), without a "posix/" or "right/" folder (the same zones; "right/" counts leap
@@ -29,4 +29,4 @@ std::vector<std::string> systemZoneNames(const std::string& localtime,
 std::string windowsZoneName();
 #endif
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

@@ -1,9 +1,9 @@
-#include "tavrel/tzif_footer.h"
+#include "almanac/tzif_footer.h"
 
 #include <fstream>
 #include <iterator>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 namespace {
 
 // The header: "TZif", a version byte, 15 unused bytes, then six 32-bit big-endian counts.
@@ -63,4 +63,4 @@ bool readTzifFooter(const std::string& path, TzifFooter& out) {
   return parseTzifFooter(bytes, out);
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

@@ -1,8 +1,7 @@
-#include "tavrel/local_dates.h"
+#include "almanac/local_dates.h"
 
-#include "tavrel/almanac.h"
-#include "tavrel/calendar.h"
-#include "tavrel/date_spans.h"
+#include "almanac/calendar.h"
+#include "almanac/date_spans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +9,7 @@
 #include <limits>
 #include <tuple>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 namespace {
 
 using std::chrono::sys_seconds;
@@ -206,4 +205,4 @@ bool LocalDates::next(LocalDate& out) {
   return true;
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

@@ -8,17 +8,17 @@
 // With `libraryValuesOnly`, a date has exactly the library's values whose instants fall on it.
 #pragma once
 
-#include "tavrel/crossings.h"
-#include "tavrel/day_rows.h"
-#include "tavrel/sun_times.h"
-#include "tavrel/zone.h"
+#include "almanac/crossings.h"
+#include "almanac/day_rows.h"
+#include "almanac/sun_times.h"
+#include "almanac/zone.h"
 
 #include <chrono>
 #include <deque>
 #include <map>
 #include <vector>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 enum class Source { Library, Model };
 
@@ -105,4 +105,4 @@ class LocalDates {
 // A library value is taken for the model's crossing when it lies within this of it.
 constexpr std::chrono::seconds SoundWithin{60};
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

@@ -1,6 +1,6 @@
-#include "tavrel/delta_t.h"
+#include "almanac/delta_t.h"
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 double deltaTOfYear(double y) {
   // Each piece in the variable of its source, t years or u centuries from its own epoch.
@@ -72,4 +72,4 @@ double deltaT(std::chrono::sys_seconds t) {
   return deltaTOfYear(2000 + static_cast<double>((t - Y2000).count()) / SecondsPerYear);
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

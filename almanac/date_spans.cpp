@@ -1,10 +1,10 @@
-#include "tavrel/date_spans.h"
+#include "almanac/date_spans.h"
 
-#include "tavrel/calendar.h"
+#include "almanac/calendar.h"
 
 #include <algorithm>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 using std::chrono::hours;
 using std::chrono::seconds;
@@ -43,8 +43,16 @@ std::vector<Span> spansOf(long oleDay, const Clock& clock) {
   return spans;
 }
 
+sys_seconds shownMinute(sys_seconds t, const Clock& clock) {
+  const long date = readingOf(clock, t).date;
+  const sys_seconds nearest = std::chrono::round<std::chrono::minutes>(t);
+  if (readingOf(clock, nearest).date == date) return nearest;
+  const sys_seconds within = std::chrono::floor<std::chrono::minutes>(t);
+  return readingOf(clock, within).date == date ? within : t;
+}
+
 sys_seconds middleOf(const std::vector<Span>& spans) {
   return spans.front().from + (spans.front().to - spans.front().from) / 2;
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 // ΔT at the instant (UTC taken as UT1), seconds.
 double deltaT(std::chrono::sys_seconds t);
@@ -16,4 +16,4 @@ double deltaT(std::chrono::sys_seconds t);
 // ΔT at a decimal year (2020.5 is the middle of 2020), seconds.
 double deltaTOfYear(double year);
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

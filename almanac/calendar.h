@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 struct CivilDate {
   int year;
@@ -73,4 +73,4 @@ inline long todayInUtcPlus9() {
   return static_cast<long>((today - OleEpoch).count());
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

@@ -12,7 +12,7 @@ namespace date {
 class time_zone;
 }
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 struct Site;
 struct PosixTz;
@@ -94,4 +94,4 @@ std::string offsetText(int seconds);
 // if the zone has none there.
 bool principalPlace(const Clock& clock, Site& site, std::string& error);
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

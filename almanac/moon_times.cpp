@@ -1,14 +1,14 @@
-#include "tavrel/moon_times.h"
+#include "almanac/moon_times.h"
 
-#include "tavrel/calendar.h"
-#include "tavrel/date_spans.h"
-#include "tavrel/delta_t.h"
+#include "almanac/calendar.h"
+#include "almanac/date_spans.h"
+#include "almanac/delta_t.h"
 
 #include <erfa.h>
 
 #include <cmath>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 namespace {
 
 using std::chrono::seconds;
@@ -152,4 +152,4 @@ const char* phaseName(Phase p) {
   return "";
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

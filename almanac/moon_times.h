@@ -5,13 +5,13 @@
 // compared with PyEphem and Astronomy Engine in the accuracy report.
 #pragma once
 
-#include "tavrel/crossings.h"
-#include "tavrel/sun_times.h"
+#include "almanac/crossings.h"
+#include "almanac/sun_times.h"
 
 #include <chrono>
 #include <vector>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 // The Moon seen from a site at sea level on the WGS84 ellipsoid, around one instant: the
 // Earth's orientation (precession, nutation, the equation of the equinoxes) is taken once there,
@@ -63,4 +63,4 @@ std::vector<PhaseInstant> moonPhases(std::chrono::sys_seconds from, std::chrono:
 
 const char* phaseName(Phase p);
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

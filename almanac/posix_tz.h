@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 // One of the rule's local times: its abbreviation ("EST", "+0545": a quoted name without its
 // brackets) and its offset east of UTC in seconds. The TZ text counts the other way: "EST5"
@@ -65,4 +65,4 @@ const PosixLocalTime& localTimeAt(const PosixTz& rule, std::chrono::sys_seconds 
 std::optional<std::chrono::sys_seconds> nextChange(const PosixTz& rule,
                                                    std::chrono::sys_seconds instant);
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

@@ -1,10 +1,10 @@
-#include "tavrel/posix_tz.h"
+#include "almanac/posix_tz.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 namespace {
 
 using namespace std::chrono;
@@ -212,4 +212,4 @@ std::optional<sys_seconds> nextChange(const PosixTz& rule, sys_seconds instant) 
   return std::nullopt;  // a year's changes after it and none took effect: daylight time all year
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

@@ -6,12 +6,12 @@
 // horizon) and the transit (local noon). Every crossing of the date is found, not only the first.
 #pragma once
 
-#include "tavrel/crossings.h"
+#include "almanac/crossings.h"
 
 #include <chrono>
 #include <vector>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 enum class Twilight { Civil, Nautical, Astronomical };
 
@@ -53,4 +53,4 @@ std::vector<std::chrono::sys_seconds> sunTransits(const std::vector<Span>& spans
 // The grid on which the Sun's crossings are bracketed.
 constexpr std::chrono::seconds SunStep{3600};
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

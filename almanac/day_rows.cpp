@@ -1,12 +1,12 @@
-#include "tavrel/day_rows.h"
+#include "almanac/day_rows.h"
 
-#include "tavrel/calendar.h"
+#include "almanac/calendar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 long clockMinutes(double clockTime) {
   const double hours = std::trunc(clockTime);
@@ -87,4 +87,4 @@ std::chrono::sys_seconds instantOf(long libraryDay, double clockTime) {
          minutes{LibraryUtcOffsetMinutes};
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

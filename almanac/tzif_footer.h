@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 struct TzifFooter {
   std::string rule;  // the TZ text between the footer's newlines; empty: no rule
@@ -26,4 +26,4 @@ bool parseTzifFooter(std::string_view bytes, TzifFooter& out);
 // The same for the file at `path`; false if it cannot be read.
 bool readTzifFooter(const std::string& path, TzifFooter& out);
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

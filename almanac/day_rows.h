@@ -2,14 +2,14 @@
 // its searches ended.
 #pragma once
 
-#include "tavrel/arguments.h"
+#include "almanac/site.h"
 
 #include "export/day_run.h"
 
 #include <chrono>
 #include <vector>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 // The coordinates passed to the library for a site. The library reads a coordinate of 0 as
 // "use the default site", so a 0 typed by a person is replaced by the nearest value it takes
@@ -64,4 +64,4 @@ std::chrono::sys_seconds instantOf(long libraryDay, double clockTime);
 // A ClockTime (hours + minutes/100) as signed minutes: hours and minutes carry the same sign.
 long clockMinutes(double clockTime);
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

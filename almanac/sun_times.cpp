@@ -1,6 +1,6 @@
-#include "tavrel/sun_times.h"
+#include "almanac/sun_times.h"
 
-#include "tavrel/calendar.h"
+#include "almanac/calendar.h"
 
 #include "common/numeric.h"
 #include "sun/solar_constants.h"
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 namespace {
 
 using std::chrono::sys_seconds;
@@ -128,4 +128,4 @@ std::vector<sys_seconds> sunTransits(const std::vector<Span>& spans, const SunSi
   return all;
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

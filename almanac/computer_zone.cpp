@@ -1,4 +1,4 @@
-#include "tavrel/computer_zone.h"
+#include "almanac/computer_zone.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include <windows.h>
 #endif
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 namespace {
 
 // Links followed from /etc/localtime before giving up (a loop, or a chain no system makes).
@@ -68,4 +68,4 @@ std::string windowsZoneName() {
 }
 #endif
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

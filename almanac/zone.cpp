@@ -1,10 +1,10 @@
-#include "tavrel/zone.h"
+#include "almanac/zone.h"
 
-#include "tavrel/arguments.h"
-#include "tavrel/calendar.h"
-#include "tavrel/computer_zone.h"
-#include "tavrel/posix_tz.h"
-#include "tavrel/tzif_footer.h"
+#include "almanac/site.h"
+#include "almanac/calendar.h"
+#include "almanac/computer_zone.h"
+#include "almanac/posix_tz.h"
+#include "almanac/tzif_footer.h"
 
 #include <date/tz.h>
 
@@ -26,7 +26,7 @@
 #include <windows.h>
 #endif
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 namespace {
 
 // The clock of a computer whose zone is not known, and the C library's for a TZ value it cannot
@@ -383,4 +383,4 @@ bool principalPlace(const Clock& clock, Site& site, std::string& error) {
   return false;
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac

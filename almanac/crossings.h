@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace tavrel_cli {
+namespace tavrel_almanac {
 
 // A stretch of time, [from, to).
 struct Span {
@@ -170,4 +170,4 @@ std::vector<std::chrono::sys_seconds> passagesOf(const std::vector<Span>& spans,
   return found;
 }
 
-}  // namespace tavrel_cli
+}  // namespace tavrel_almanac
