@@ -5,7 +5,8 @@
 #                             bindings' compilers and runtimes (Python, Free Pascal, Mono), the
 #                             packaging tools, the accuracy report's Python libraries and the
 #                             calendar parser and program the iCalendar feed is checked with,
-#                             and CLDR's Windows zone names for tavrel.exe
+#                             CLDR's Windows zone names for tavrel.exe, and node and npm for the
+#                             almanac's check against Astronomy Engine
 set -euo pipefail
 
 packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev libhowardhinnant-date-dev tzdata
@@ -17,7 +18,10 @@ if [ "${1:-}" = "--all" ]; then
              fp-compiler fp-units-rtl fp-utils fpc-source mono-mcs mono-runtime nuget
              pkg-config dpkg-dev file zip unzip
              python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium
-             python3-icalendar khal unicode-cldr-core)
+             python3-icalendar khal unicode-cldr-core nodejs)
+  # Debian's npm for the almanac's peer Astronomy Engine, unless the node installed brings its own
+  # (NodeSource's nodejs provides npm and conflicts with Debian's).
+  command -v npm > /dev/null || packages+=(npm)
 fi
 
 missing=()
