@@ -44,10 +44,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
-step "ThreadSanitizer: concurrent calls in different floating-point states"
+step "ThreadSanitizer: concurrent calls in different floating-point states, and the almanac library on many threads"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL32_SANITIZE=thread > /dev/null
-cmake --build build-tsan -j "$jobs" --target tavrel32_library_tests
+cmake --build build-tsan -j "$jobs" --target tavrel32_library_tests tavrel32_almanac_c_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tavrel32_library_tests --gtest_filter='Concurrency.*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tavrel32_almanac_c_tests --gtest_filter='AlmanacC.ManyThreadsAtOnce'
 
 step "libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, ${FUZZ_SECONDS:-60} s"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

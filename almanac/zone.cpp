@@ -167,6 +167,48 @@ bool iso6709(const std::string& text, double& latitude, double& longitude) {
 
 }  // namespace
 
+namespace {
+
+// Digits only, at least one, value <= max.
+bool digits(const std::string& text, long max, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= max;
+}
+
+}  // namespace
+
+bool parseUtcOffset(const std::string& text, int& minutes) {
+  if (text == "Z" || text == "z" || text == "0") {
+    minutes = 0;
+    return true;
+  }
+  if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return false;
+  const int sign = text[0] == '-' ? -1 : 1;
+  const std::string body = text.substr(1);
+  const std::size_t colon = body.find(':');
+  std::string hh = body, mm = "0";
+  if (colon != std::string::npos) {
+    hh = body.substr(0, colon);
+    mm = body.substr(colon + 1);
+    if (mm.size() != 2) return false;
+  } else if (body.size() == 4) {
+    hh = body.substr(0, 2);
+    mm = body.substr(2);
+  }
+  long h, m;
+  if (hh.empty() || hh.size() > 2 || !digits(hh, 14, h) || !digits(mm, 59, m)) {
+    return false;
+  }
+  if (h * 60 + m > 14 * 60) return false;
+  minutes = sign * static_cast<int>(h * 60 + m);
+  return true;
+}
+
 std::string offsetText(int seconds) {
   const int a = std::abs(seconds);
   char buf[24];

@@ -86,6 +86,9 @@ struct ClockReading {
 };
 ClockReading readingOf(const Clock& clock, std::chrono::sys_seconds instant);
 
+// A UTC offset: Z, 0, +9, -5, +09:00, -03:30, +0545; from -14:00 to +14:00.
+bool parseUtcOffset(const std::string& text, int& minutes);
+
 // "+09:00"; "+09:18:59" when the offset has seconds (local mean time).
 std::string offsetText(int seconds);
 

@@ -152,33 +152,6 @@ bool parseDateSpan(const std::string& text, long& first, long& last, std::string
   return true;
 }
 
-bool parseUtcOffset(const std::string& text, int& minutes) {
-  if (text == "Z" || text == "z" || text == "0") {
-    minutes = 0;
-    return true;
-  }
-  if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return false;
-  const int sign = text[0] == '-' ? -1 : 1;
-  const std::string body = text.substr(1);
-  const std::size_t colon = body.find(':');
-  std::string hh = body, mm = "0";
-  if (colon != std::string::npos) {
-    hh = body.substr(0, colon);
-    mm = body.substr(colon + 1);
-    if (mm.size() != 2) return false;
-  } else if (body.size() == 4) {
-    hh = body.substr(0, 2);
-    mm = body.substr(2);
-  }
-  long h, m;
-  if (hh.empty() || hh.size() > 2 || !parseUnsigned(hh, 14, h) || !parseUnsigned(mm, 59, m)) {
-    return false;
-  }
-  if (h * 60 + m > 14 * 60) return false;
-  minutes = sign * static_cast<int>(h * 60 + m);
-  return true;
-}
-
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,
                     std::string& error) {
   out = Request{today, today, {0, 0, true, ""}, Format::Table,

@@ -34,9 +34,6 @@ struct Request {
   bool phases = false;
 };
 
-// A UTC offset: Z, 0, +9, -5, +09:00, -03:30, +0545; from -14:00 to +14:00.
-bool parseUtcOffset(const std::string& text, int& minutes);
-
 // Parses argv; on a bad argument returns false with one line for stderr in `error`.
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,
                     std::string& error);
