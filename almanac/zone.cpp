@@ -45,12 +45,18 @@ constexpr const char* TimeZoneFile = "/etc/timezone";
 
 #ifdef _WIN32
 // Windows has no system copy of the database: the kit ships its text files in tzdata\ beside
-// tavrel.exe. The date library and the tool open them through narrow paths, which the C runtime
+// tavrel.exe and Tavrel32Almanac.dll. The folder is the one beside the module this code is in
+// (the DLL, loaded by whatever program; or tavrel.exe, which links it in), not the program's.
+// The date library and the tool open the files through narrow paths, which the C runtime
 // reads in the ANSI code page: the folder's name is given in that code page, so that a kit under
 // C:\Users\山田 (code page 932) or Zoë (1252) is found.
 std::string dataDirectory() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&dataDirectory), &module);
   wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
   std::wstring dir(path, n);
   dir.erase(dir.find_last_of(L"\\/") + 1);
   dir += L"tzdata";
