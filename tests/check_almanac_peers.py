@@ -43,7 +43,7 @@ SITES = [  # name, longitude, latitude, zone
     ("London", -0.1276, 51.5072, "Europe/London"),
     ("Berlin", 13.405, 52.52, "Europe/Berlin"),
     ("Reykjavik", -21.9426, 64.1466, "Atlantic/Reykjavik"),
-    ("Tromso", 18.9553, 69.6492, "Europe/Oslo"),
+    ("Tromsø", 18.9553, 69.6492, "Europe/Oslo"),
     ("McMurdo", 166.6863, -77.8419, "Antarctica/McMurdo"),
 ]
 TWILIGHTS = {"civil": 6, "nautical": 12, "astronomical": 18}  # the centre's depth, degrees
@@ -76,7 +76,7 @@ LIMB_PAIRING = 3 * 3600  # seconds
 ALTITUDE_MARGIN = GRAZING
 # Sunrise and sunset against each peer, minutes, by latitude band and by where the tool's value
 # comes from: the largest difference measured at the band's sites over 2000-2030 (New York;
-# London and Berlin; Reykjavik; Tromso; McMurdo), rounded up with a fifth or more to spare
+# London and Berlin; Reykjavik; Tromsø; McMurdo), rounded up with a fifth or more to spare
 # (docs/accuracy.md). The library's values are minutes rounded from its low-precision model
 # (half a minute of rounding, more in time where the Sun climbs slowly); the model's, the same
 # model to the second, differ most from PyEphem, whose horizon for the Sun's centre is 2' lower
