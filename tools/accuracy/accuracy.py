@@ -393,6 +393,7 @@ def main():
                                        list(range(-60, 61, 10)), md)
             ph = aa.section_phases(almanac, dt.date(1990, 1, 1), dt.date(2030, 12, 31), md)
         extra = aa.headline(tw, mo, ph)
+        aa.section_search_bounds(md)
     elapsed = time.time() - start
     rise, same_rise = tokyo["rise"]
     sset, same_set = tokyo["set"]

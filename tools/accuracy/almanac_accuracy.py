@@ -252,3 +252,45 @@ def headline(twilight, moon, phases):
         f"{worst(moon['set']):.2f} min, transit within {worst(moon['transit']):.2f} min at "
         f"Tokyo; `--phases` within {worst(phases):.2f} min.",
     ]
+
+
+def section_search_bounds(md):
+    """What the search for a date's crossings can miss, derived (no measurement): the altitude
+    above an event's altitude is sampled `step` apart, a change of sign refined, and a turning
+    point between three samples located; an appearance is lost only where the altitude turns
+    twice within two samples."""
+    md.append("## What the search for a date's crossings can miss\n")
+    md.append(
+        "Each quantity (the Sun's or the Moon's height above the altitude of the event) is "
+        "sampled over the date, a sample beyond each end, and every change of sign is refined to "
+        "the second. Where three samples in a row turn, the turning point is found by golden-"
+        "section search and, if it lies across zero, both crossings either side are refined: a "
+        "grazing appearance of any length between samples is found (the tests place two-minute "
+        "appearances between samples, on one and next to either end). The search is skipped "
+        "only when the middle sample lies farther from zero than the sum of its differences to "
+        "its neighbours, twice the most a parabola through the three can turn beyond it.\n")
+    md.append(
+        "An appearance can be lost only where the height turns twice within two samples. Near a "
+        "pole the height is the declination's slow drift plus a small daily swing, "
+        "h(H) = δ′·H/ω + A·cos H with A = cos φ cos δ; it turns where sin H = δ′/(Aω), twice a "
+        "day while δ′ < Aω, the two turns 2u apart in hour angle with cos u = δ′/(Aω), and the "
+        "height between them differs by 2A(u cos u − sin u) ≈ (2/3)·A·u³. Two turns within two "
+        "samples means u < sω (s the step), so the deepest appearance that can hide is "
+        "(2/3)·(δ′/ω)·(sω)³, and only where A ≈ δ′/ω, that is cos φ ≈ δ′/ω:\n")
+    md.append("| body | step | fastest δ′ | ω | cos φ where it can happen | deepest appearance lost |")
+    md.append("|---|---|---|---|---|---|")
+    for body, step_h, rate_deg, omega in (("Sun", 1.0, 0.3985, 2 * np.pi),
+                                          ("Moon", 1 / 3, 7.4, 2 * np.pi * (1.00274 - 13.2 / 360))):
+        rate = np.radians(rate_deg)             # rad per day
+        s = step_h / 24                         # days
+        k = rate / omega                        # the swing's amplitude where turns pair up
+        depth = 2 / 3 * k * (s * omega) ** 3    # rad
+        md.append(f"| {body} | {step_h * 60:.0f} min | {rate_deg}°/day | {omega:.3f} rad/day | "
+                  f"{k:.4f} (within {90 - np.degrees(np.arccos(k)):.2f}° of a pole) | "
+                  f"{np.degrees(depth) * 3600:.1f}″ |")
+    md.append("")
+    md.append(
+        "Everywhere else the turning points are the transits, half a day apart, and no "
+        "appearance is lost however short. At the poles themselves the swing vanishes and the "
+        "height is the declination alone, which turns twice a year (the Sun) or twice a month "
+        "(the Moon): each crossing is a change of sign between samples.\n")
