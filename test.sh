@@ -19,7 +19,8 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 build/tests/tavrel32_linux_results build/linux-results.txt
 
 step "Linux build with clang: the same bits"
-CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release > /dev/null
+# (the almanac against its peers once is enough: the gcc build checks it)
+CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DTAVREL32_PEER_TESTS=OFF > /dev/null
 cmake --build build-clang -j "$jobs"
 ctest --test-dir build-clang -j "$jobs" --output-on-failure
 build-clang/tests/tavrel32_linux_results build-clang/linux-results.txt

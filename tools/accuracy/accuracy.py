@@ -353,6 +353,9 @@ def section_known(lib, quick, md):
     return headline
 
 
+PEERS_HEADING = "## Sunrise and sunset at six sites against two peers"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     ap.add_argument("--trace", required=True, help="the built tavrel32_trace_days")
@@ -426,8 +429,18 @@ def main():
         f"{platform.machine()}. Every figure below comes from that run"
         f"{' (a small slice: --quick)' if args.quick else ''}.\n",
     ]
-    with open(os.path.join(args.out, "accuracy.md"), "w") as f:
-        f.write("\n".join(head + md))
+    # The comparison with two peers at six sites comes from a test of its own (it names its
+    # command); a run of this report keeps it as it stands.
+    path = os.path.join(args.out, "accuracy.md")
+    peers = ""
+    if os.path.exists(path):
+        with open(path) as f:
+            previous = f.read()
+        at = previous.find(PEERS_HEADING)
+        if at >= 0:
+            peers = previous[at:]
+    with open(path, "w") as f:
+        f.write("\n".join(head + md) + ("\n" + peers if peers else ""))
     print(f"wrote {os.path.join(args.out, 'accuracy.md')} in {elapsed:.1f} s")
 
 
