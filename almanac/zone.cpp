@@ -84,6 +84,23 @@ const date::tzdb& database() {
   }();
   return db;
 }
+
+// The text reader fills a zone's transitions on its first use, under a std::call_once. GCC's
+// win32 thread model (Debian's mingw-w64 compilers) has only the single-threaded call_once: a
+// second thread reaching it while the first is filling throws (EDEADLK), and the two race on
+// the transitions. So each zone is filled here, under one lock, before a clock of it is handed
+// out; call_once then finds it done, and the lock orders the filling before every reader.
+void fillTransitions(const date::time_zone& zone) {
+  static SRWLOCK lock = SRWLOCK_INIT;
+  AcquireSRWLockExclusive(&lock);
+  try {
+    zone.get_info(std::chrono::sys_seconds{});
+  } catch (...) {
+    ReleaseSRWLockExclusive(&lock);
+    throw;
+  }
+  ReleaseSRWLockExclusive(&lock);
+}
 #else
 std::string dataDirectory() { return "/usr/share/zoneinfo"; }
 
@@ -268,6 +285,9 @@ bool Clock::ofDatabaseZone(const std::string& name, Clock& out, std::string& err
     error += nearest.empty() ? "; expected a name such as Europe/London" : ")";
     return false;
   }
+#ifdef _WIN32
+  fillTransitions(*zone);
+#endif
   out = Clock();
   out.zone_ = zone;
   out.name_ = name;
