@@ -1,11 +1,11 @@
-// Checks the .NET binding against the native library and the golden file of exact bits:
-//   mcs -out:Tavrel32Test.exe Tavrel32.cs Tavrel32Test.cs && mono Tavrel32Test.exe GOLDEN-FILE
+// Checks the .NET binding against the native library and the golden file of exact bits, and (with
+// TAVREL_EXE naming the tool) the almanac against the tool: see run_tests.sh.
 using System;
 using System.Globalization;
 using System.IO;
 using Tavrel32Interop;
 
-static class Tavrel32Test
+static partial class Tavrel32Test
 {
     static int passed, failed;
 
@@ -25,26 +25,28 @@ static class Tavrel32Test
         e.Value.Time.Offset == DateTimeOffset.Parse(iso, CultureInfo.InvariantCulture).Offset &&
         e.Value.Raw == raw && e.Value.LibraryDay == libraryDay;
 
-    // The dates and clock of a time zone, by the rule of tavrel --tz ZONE --library-values.
+    // The dates and clock of a time zone with the library's values alone, by the rule of
+    // tavrel --tz ZONE --library-values.
     static void LocalDates()
     {
         TimeZoneInfo newYork = TimeZoneInfo.FindSystemTimeZoneById("America/New_York");
         TimeZoneInfo london = TimeZoneInfo.FindSystemTimeZoneById("Europe/London");
-        TavrelLocalDay ny = Tavrel32.LocalDay(new DateTime(2020, 6, 21), -74.006, 40.7128, newYork);
+        TavrelLocalDay ny = Tavrel32.LocalDay(new DateTime(2020, 6, 21), -74.006, 40.7128, newYork,
+                                              true);
         Check(Is(ny.Sunrise, "2020-06-21T05:25-04:00", 18.25, new DateTime(2020, 6, 21)) &&
               Is(ny.Sunset, "2020-06-21T20:31-04:00", 9.31, new DateTime(2020, 6, 22)) &&
               ny.LibraryDay == new DateTime(2020, 6, 22) && ny.MoonAge == 1.3,
               "LocalDay, New York 2020-06-21: its evening from the library's June 22");
         TavrelLocalDay[] march = Tavrel32.LocalDays(new DateTime(2021, 3, 27),
                                                     new DateTime(2021, 3, 28), -0.1276, 51.5072,
-                                                    london);
+                                                    london, true);
         Check(march[0].Sunrise.Value.Time.ToString("HH:mm zzz") == "05:47 +00:00" &&
               march[1].Sunrise.Value.Time.ToString("HH:mm zzz") == "06:45 +01:00" &&
               march[1].Sunset.Value.Time.ToString("HH:mm zzz") == "19:28 +01:00",
               "LocalDays, London across the spring change of the clock");
         TavrelLocalDay[] y1900 = Tavrel32.LocalDays(new DateTime(1900, 2, 5),
                                                     new DateTime(1900, 3, 20), -0.1276, 51.5072,
-                                                    london);
+                                                    london, true);
         TavrelLocalDay twice = y1900[y1900.Length - 1];
         Check(y1900[0].Sunset == null && y1900[0].Sunrise != null && y1900[0].Result == 1 &&
               Is(twice.Sunset, "1900-03-20T18:09+00:00", 3.09, new DateTime(1900, 3, 21)) &&
@@ -54,7 +56,7 @@ static class Tavrel32Test
         // exactly one date.
         TavrelLocalDay[] year = Tavrel32.LocalDays(new DateTime(2021, 1, 1),
                                                    new DateTime(2021, 12, 31), -0.1276, 51.5072,
-                                                   london);
+                                                   london, true);
         var seen = new System.Collections.Generic.HashSet<(DateTime?, double)>();
         bool onDates = year.Length == 365;
         foreach (TavrelLocalDay d in year)
@@ -142,7 +144,7 @@ static class Tavrel32Test
             TavrelLocalDay d;
             try
             {
-                d = Tavrel32.LocalDay(c.Date, c.Longitude, c.Latitude, c.Zone);
+                d = Tavrel32.LocalDay(c.Date, c.Longitude, c.Latitude, c.Zone, true);
             }
             catch (Exception e)
             {
@@ -155,7 +157,7 @@ static class Tavrel32Test
                   d.OtherSunrise == null && d.OtherSunset == null, what + ": the tool's values");
         }
         TavrelLocalDay[] first = Tavrel32.LocalDays(DateTime.MinValue, new DateTime(1, 1, 10),
-                                                    -177.5, -20.0, Fixed(-12));
+                                                    -177.5, -20.0, Fixed(-12), true);
         Check(first.Length == 10 && first[9].Sunset != null, "LocalDays from DateTime.MinValue");
         // DateTimeOffset holds no instant before 0001-01-01 00:00 UTC or after 9999-12-31 23:59
         // UTC: the morning of 0001-01-01 at +14:00 (16:34 UTC the day before), the evening of
@@ -182,6 +184,7 @@ static class Tavrel32Test
             ("Days", (lon, lat) => Tavrel32.Days(date, date, lon, lat)),
             ("LocalDay", (lon, lat) => Tavrel32.LocalDay(date, lon, lat, utc)),
             ("LocalDays", (lon, lat) => Tavrel32.LocalDays(date, date, lon, lat, utc)),
+            ("Almanac", (lon, lat) => Tavrel32.Almanac(date, date, lon, lat, "UTC")),
         };
         var bad = new[]
         {
@@ -262,6 +265,14 @@ static class Tavrel32Test
         LocalDates();
         EdgeDates();
         SiteRanges();
+        if (Environment.GetEnvironmentVariable("TAVREL_EXE") != null)
+        {
+            AlmanacTests();
+        }
+        else
+        {
+            Console.WriteLine("Almanac and LocalDays not tested: TAVREL_EXE names no tool");
+        }
 
         int entries = 0, differences = 0;
         foreach (string line in File.ReadLines(args[0]))
