@@ -51,20 +51,26 @@ cmake --build build-tsan -j "$jobs" --target tavrel32_library_tests tavrel32_alm
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tavrel32_library_tests --gtest_filter='Concurrency.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tavrel32_almanac_c_tests --gtest_filter='AlmanacC.ManyThreadsAtOnce'
 
-step "libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, ${FUZZ_SECONDS:-60} s"
+step "libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, ${FUZZ_SECONDS:-60} s: SYUTUBOTU, then the almanac, half each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTAVREL32_LIBFUZZER=ON -DTAVREL32_SANITIZE=address,undefined \
       -DTAVREL32_BUILD_TESTS=OFF -DTAVREL32_BUILD_TOOLS=OFF > /dev/null
-cmake --build build-fuzz -j "$jobs" --target syutubotu_fuzzer
-rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp fuzz/corpus/* build-fuzz/corpus/
-status=0
-build-fuzz/fuzz/syutubotu_fuzzer -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 \
-      -artifact_prefix=build-fuzz/ build-fuzz/corpus > build-fuzz/fuzz.log 2>&1 || status=$?
-grep -E 'stat::number_of_executed_units|DONE' build-fuzz/fuzz.log || true
-if [ "$status" -ne 0 ]; then
-  tail -n 40 build-fuzz/fuzz.log
-  echo "the fuzzer found a failing input (exit $status; see build-fuzz/)" >&2
-  exit 1
-fi
+cmake --build build-fuzz -j "$jobs" --target syutubotu_fuzzer almanac_fuzzer
+fuzz_seconds=$(( (${FUZZ_SECONDS:-60} + 1) / 2 ))
+for target in syutubotu almanac; do
+  corpus=fuzz/corpus  # SYUTUBOTU's seeds; the almanac's, in their own layout, beside them
+  if [ "$target" = almanac ]; then corpus=fuzz/almanac_corpus; fi
+  rm -rf "build-fuzz/$target-corpus" && mkdir -p "build-fuzz/$target-corpus"
+  cp "$corpus"/* "build-fuzz/$target-corpus/"
+  status=0
+  "build-fuzz/fuzz/${target}_fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/$target-" "build-fuzz/$target-corpus" > "build-fuzz/$target-fuzz.log" 2>&1 || status=$?
+  grep -E 'stat::number_of_executed_units|DONE' "build-fuzz/$target-fuzz.log" || true
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "build-fuzz/$target-fuzz.log"
+    echo "the $target fuzzer found a failing input (exit $status; see build-fuzz/$target-*)" >&2
+    exit 1
+  fi
+done
 
 printf '\nAll tests passed.\n'
