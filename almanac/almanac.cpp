@@ -16,6 +16,12 @@ sys_seconds clockMidnight(long oleDay, const Clock& clock) {
   return reading - seconds{clock.at(reading).seconds};
 }
 
+AgeMark ageMark(double before, double after) {
+  if (after < before) return AgeMark::NewMoon;
+  if (before < 14.7 && after >= 14.7) return AgeMark::FullMoon;
+  return AgeMark::None;
+}
+
 Almanac::Almanac(long first, long last, const Site& site, const Clock& clock,
                  const AlmanacKinds& kinds)
     : site_(site), clock_(clock), kinds_(kinds) {

@@ -46,6 +46,11 @@ class Almanac {
   std::vector<PhaseInstant> phases_;
 };
 
+// What the library's moon age marks between two consecutive dates: a new Moon where the age starts
+// a new month, a full Moon where it first passes half of the library's 29.4-day month.
+enum class AgeMark { None, NewMoon, FullMoon };
+AgeMark ageMark(double before, double after);
+
 // The instant the clock reads 00:00 on the date, or the start of the date's first stretch.
 std::chrono::sys_seconds clockMidnight(long oleDay, const Clock& clock);
 

@@ -130,11 +130,7 @@ int almanac(const char* zone, double longitude, double latitude, int first, int 
     row.moonAge = d.main.haveMoonAge ? d.main.moonAge : 0;
     row.skipped = d.skipped ? 1 : 0;
     row.sun = d.skipped ? TAVREL32_SUN_RISES_OR_SETS : sunState(d);
-    row.dayLength = d.hasNextSunset ? unixSeconds(d.nextSunset.instant) -
-                                          unixSeconds(d.sunrises.front().instant)
-                    : row.sun == TAVREL32_SUN_POLAR_DAY   ? 86400
-                    : row.sun == TAVREL32_SUN_POLAR_NIGHT ? 0
-                                                          : -1;
+    row.dayLength = static_cast<double>(d.dayLength);
     std::vector<tavrel32_almanac_event> day;
     for (const Event& e : d.sunrises) day.push_back(eventOf(TAVREL32_EVENT_SUNRISE, e));
     for (const Event& e : d.sunsets) day.push_back(eventOf(TAVREL32_EVENT_SUNSET, e));

@@ -184,13 +184,19 @@ bool LocalDates::next(LocalDate& out) {
   out = dateAt(date);
   out.hasNextSunset = false;
   out.nextSunset = Event{};
-  if (out.sunrises.empty()) return true;
+  out.dayLength = -1;
+  if (out.sunrises.empty()) {
+    if (out.sunsets.empty() && out.noSunrise == Absence::PolarDay) out.dayLength = 86400;
+    if (out.sunsets.empty() && out.noSunrise == Absence::PolarNight) out.dayLength = 0;
+    return true;
+  }
   // The shown (first) sunrise; with the library's values alone, the one it prefers.
   const Event& rise = out.sunrises.front();
   for (const Event& set : out.sunsets) {
     if (set.instant > rise.instant) {
       out.hasNextSunset = true;
       out.nextSunset = set;
+      out.dayLength = (set.instant - rise.instant).count();
       return true;
     }
     if (libraryValuesOnly_) break;  // its shown sunset only, as the library's days give them
@@ -201,6 +207,7 @@ bool LocalDates::next(LocalDate& out) {
       (after.sunrises.empty() || after.sunrises.front().instant > after.sunsets.front().instant)) {
     out.hasNextSunset = true;
     out.nextSunset = after.sunsets.front();
+    out.dayLength = (out.nextSunset.instant - rise.instant).count();
   }
   return true;
 }

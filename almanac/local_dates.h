@@ -67,6 +67,9 @@ struct LocalDate {
   // midnight); absent (hasNextSunset false) otherwise.
   bool hasNextSunset;
   Event nextSunset;
+  // Seconds of daylight from the first sunrise to that sunset, elapsed (a change of the clock in
+  // between does not count); a whole date of polar day 86400, of polar night 0; else -1.
+  long dayLength;
 };
 
 // The local dates `first` to `last` of `clock` at `site`, in order.

@@ -1,7 +1,6 @@
 #include "tavrel/arguments.h"
 
 #include "almanac/calendar.h"
-#include "tavrel/svg_chart.h"
 
 #include "tavrel32.h"
 

@@ -1,6 +1,7 @@
 // The command line of `tavrel`: which days, which site, which output format.
 #pragma once
 
+#include "almanac/almanac.h"
 #include "almanac/site.h"
 #include "almanac/sun_times.h"
 #include "almanac/zone.h"
@@ -33,6 +34,17 @@ struct Request {
   bool moon = false;
   bool phases = false;
 };
+
+// The longest range the chart draws, in dates: ten years. Each date is a column of the plot's
+// 1,000 or so pixels; over more they are narrower than a quarter of a pixel and nothing can be
+// read, so the tool refuses longer ranges (--csv holds any).
+constexpr long MaxChartDates = 3653;
+
+// The almanac the request asks for beyond sunrise and sunset.
+inline Almanac almanacFor(const Request& r) {
+  return Almanac(r.firstDay, r.lastDay, r.site, r.clock,
+                 AlmanacKinds{r.twilight, r.twilightKind, r.moon, r.phases});
+}
 
 // Parses argv; on a bad argument returns false with one line for stderr in `error`.
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,

@@ -1,7 +1,9 @@
 #include "tavrel/ics_writer.h"
 
+#include "tavrel/format.h"
+
 #include "almanac/calendar.h"
-#include "tavrel/report.h"
+#include "almanac/date_spans.h"
 
 #include <cctype>
 #include <chrono>
@@ -241,9 +243,11 @@ void forEachDate(const Request& r, Visit visit) {
     d.polar = row.result != 1 && !row.haveSunrise ? row.polar : Polar::None;
     if (row.haveSunrise) d.sunrises.push_back(eventOf(row.oleDay, row.sunrise, r.clock));
     if (row.haveSunset) d.sunsets.push_back(eventOf(row.oleDay, row.sunset, r.clock));
+    d.dayLength = -1;
     if (row.result == 1) {
       d.hasNextSunset = true;
       d.nextSunset = d.sunsets.front();
+      d.dayLength = (d.nextSunset.instant - d.sunrises.front().instant).count();
     }
     visit(d);
   }
@@ -287,11 +291,7 @@ bool printIcs(TextWriter& out, const Request& r) {
     polar = Polar::None;
   };
   forEachDate(r, [&](const LocalDate& d) {
-    std::string length;
-    if (d.hasNextSunset) {
-      const auto elapsed = d.nextSunset.instant - d.sunrises.front().instant;
-      length = clockText(std::chrono::round<std::chrono::minutes>(elapsed).count() * 60);
-    }
+    const std::string length = d.hasNextSunset ? dayLengthText(d.dayLength) : "";
     // Each event of the date; with the library's values alone the one it prefers of two.
     const std::size_t rises = r.libraryValues ? std::min<std::size_t>(d.sunrises.size(), 1)
                                               : d.sunrises.size();
@@ -340,8 +340,9 @@ bool printIcs(TextWriter& out, const Request& r) {
     // library's 29.4-day month (unless the phases' own instants are asked for).
     if (!r.phases && havePrevious && previous.main.haveMoonAge && d.main.haveMoonAge) {
       const double a = previous.main.moonAge, b = d.main.moonAge;
-      const bool isNew = b < a, isFull = a < 14.7 && b >= 14.7;
-      if (isNew || isFull) {
+      const AgeMark mark = ageMark(a, b);
+      const bool isNew = mark == AgeMark::NewMoon;
+      if (mark != AgeMark::None) {
         w.allDay(isNew ? "new-moon" : "full-moon", isNew ? "New Moon" : "Full Moon", d.date,
                  d.date,
                  "From the library's moon age: " + moonText(a) + " on " +

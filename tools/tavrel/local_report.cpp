@@ -1,6 +1,8 @@
 // The table, CSV and JSON of the dates of the clock asked for: each date with its sunrises and
 // sunsets (see local_dates.h) and, when asked, the almanac's other times.
-#include "tavrel/report.h"
+#include "tavrel/local_report.h"
+
+#include "tavrel/format.h"
 
 #include "almanac/calendar.h"
 
@@ -25,15 +27,7 @@ bool isWord(Absence a) {
 
 // Daylight from the date's sunrise to the sunset that follows it, in elapsed time (a change of
 // the clock between them does not count).
-std::string dayLength(const LocalDate& d) {
-  if (d.hasNextSunset) {
-    const auto length = d.nextSunset.instant - d.sunrises.front().instant;
-    return clockText(std::chrono::round<std::chrono::minutes>(length).count() * 60);
-  }
-  if (d.noSunrise == Absence::PolarDay && d.sunsets.empty()) return "24:00";
-  if (d.noSunrise == Absence::PolarNight && d.sunsets.empty()) return "00:00";
-  return "";
-}
+std::string dayLength(const LocalDate& d) { return dayLengthText(d.dayLength); }
 
 std::string moonAge(const LocalDate& d) {
   return d.main.haveMoonAge ? moonText(d.main.moonAge) : "";

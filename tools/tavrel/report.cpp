@@ -1,7 +1,9 @@
 #include "tavrel/report.h"
 
 #include "almanac/calendar.h"
+#include "tavrel/format.h"
 #include "tavrel/ics_writer.h"
+#include "tavrel/local_report.h"
 #include "tavrel/svg_chart.h"
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 namespace tavrel_cli {
 namespace {
 
-const char* const WeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 constexpr long MinutesPerDay = 24 * 60;
 
@@ -35,14 +36,6 @@ long dayLengthMinutes(const DayRow& row) {
   return length;
 }
 
-// 139°33'25.8"E
-std::string sexagesimal(double degrees, char positive, char negative) {
-  const long tenths = std::lround(std::fabs(degrees) * 36000);  // tenths of an arcsecond
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%ld\u00b0%02ld'%04.1f\"%c", tenths / 36000, tenths / 600 % 60,
-                static_cast<double>(tenths % 600) / 10, degrees < 0 ? negative : positive);
-  return buf;
-}
 
 const char* polarWord(Polar p) {
   return p == Polar::Day ? "day" : p == Polar::Night ? "night" : "";
@@ -151,133 +144,6 @@ bool printJson(TextWriter& out, const Request& r) {
 }
 
 }  // namespace
-
-std::string dateText(long oleDay) {
-  const CivilDate d = civilDateOf(oleDay);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return buf;
-}
-
-std::string siteText(const Site& site) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%s %s (%.6f, %.6f",
-                sexagesimal(site.longitude, 'E', 'W').c_str(),
-                sexagesimal(site.latitude, 'N', 'S').c_str(), site.longitude, site.latitude);
-  std::string text = buf;
-  if (site.isDefault) text += "; the default site";
-  if (!site.placeOfZone.empty()) {
-    text += "; " + site.placeOfZone + "'s place in the time zone database";
-  }
-  return text + ")";
-}
-
-std::string utcOffsetText(int minutes) {
-  char buf[16];
-  const int a = std::abs(minutes);
-  std::snprintf(buf, sizeof buf, "%c%02d:%02d", minutes < 0 ? '-' : '+', a / 60, a % 60);
-  return buf;
-}
-
-LocalTime localTime(long libraryDay, double clockTime, const Clock& clock) {
-  const Event e = eventOf(libraryDay, clockTime, clock);
-  return {e.secondOfDay, e.date - libraryDay, e.offset};
-}
-
-std::string clockText(long secondOfDay) {
-  char buf[40];
-  if (secondOfDay % 60 == 0) {
-    std::snprintf(buf, sizeof buf, "%02ld:%02ld", secondOfDay / 3600, secondOfDay / 60 % 60);
-  } else {
-    std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", secondOfDay / 3600, secondOfDay / 60 % 60,
-                  secondOfDay % 60);
-  }
-  return buf;
-}
-
-std::string localTimeText(const LocalTime& t) {
-  std::string s = clockText(t.seconds);
-  if (t.dayShift != 0) s += (t.dayShift > 0 ? " +" : " ") + std::to_string(t.dayShift) + "d";
-  return s;
-}
-
-std::string isoText(const ClockReading& r) {
-  return dateText(r.date) + "T" + clockText(r.secondOfDay) + offsetText(r.offset.seconds);
-}
-
-std::string isoText(const Event& e) { return isoText(ClockReading{e.date, e.secondOfDay, e.offset}); }
-
-// Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.
-std::string rawNumber(double v) {
-  const bool ordinary = v == 0 || (std::fabs(v) >= 1e-4 && std::fabs(v) < 1e15);
-  char buf[40];
-  if (ordinary) {
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed).ptr);
-  }
-  // Elsewhere %g's choice of form, with the fewest significant digits that give v back.
-  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
-  int digits = 0;
-  for (const char* p = buf; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
-  return std::string(
-      buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits).ptr);
-}
-
-std::string almanacClockText(std::chrono::sys_seconds t, const Clock& clock, bool abbreviate) {
-  const ClockReading local = readingOf(clock, shownMinute(t, clock));
-  std::string s = clockText(local.secondOfDay);
-  if (abbreviate) s += " " + local.offset.abbreviation;
-  return s;
-}
-
-std::string almanacIsoText(std::chrono::sys_seconds t, const Clock& clock) {
-  return isoText(readingOf(clock, shownMinute(t, clock)));
-}
-
-std::string utcText(std::chrono::sys_seconds t) {
-  const DateAndSecond d = dateAndSecond(oleSecondsOf(t));
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "T%02ld:%02ld:%02ldZ", d.second / 3600, d.second / 60 % 60,
-                d.second % 60);
-  return dateText(d.date) + buf;
-}
-
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string quoted = "\"";
-  for (char c : s) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
-std::string jsonEscaped(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string moonText(double moonAge) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%.1f", moonAge);
-  return buf;
-}
-
-const char* weekdayName(long oleDay) { return WeekdayNames[weekdayOf(oleDay)]; }
-
-bool offsetChangesWithin(const Clock& clock, long first, long last) {
-  using namespace std::chrono;
-  return !clock.changes(sys_seconds{sysDaysOf(first - 1)}, sys_seconds{sysDaysOf(last + 2)})
-              .empty();
-}
 
 bool printReport(TextWriter& out, const Request& request) {
   if (request.localDates) {

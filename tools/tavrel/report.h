@@ -1,86 +1,10 @@
-// One day's results from the library, and the table, CSV, JSON and SVG that show them.
+// The report of a request: each format's writer for the library's days or the clock's dates.
 #pragma once
 
 #include "tavrel/arguments.h"
 #include "tavrel/text_writer.h"
 
-#include "almanac/almanac.h"
-#include "almanac/date_spans.h"
-#include "almanac/day_rows.h"
-#include "almanac/local_dates.h"
-
-#include <string>
-#include <vector>
-
 namespace tavrel_cli {
-
-// A time the library gave for one of its days, on the request's clock: seconds after that
-// clock's midnight and the shift of the date from the library's day (+1: the next day).
-struct LocalTime {
-  long seconds;
-  long dayShift;
-  Offset offset;
-};
-LocalTime localTime(long libraryDay, double clockTime, const Clock& clock);
-
-// "HH:MM" of seconds after midnight; "HH:MM:SS" when the seconds are not whole minutes (an
-// offset of local mean time).
-std::string clockText(long secondOfDay);
-
-// "HH:MM", with " +1d" or " -1d" when the time falls on another date.
-std::string localTimeText(const LocalTime& t);
-
-// 2020-06-21T20:31-04:00
-std::string isoText(const ClockReading& r);
-std::string isoText(const Event& e);
-
-// Shortest decimal that reads back as the same double; no exponent for ordinary magnitudes.
-std::string rawNumber(double v);
-
-// An almanac time on the clock: "HH:MM" (see shownMinute), with the zone's abbreviation when
-// `abbreviate`.
-std::string almanacClockText(std::chrono::sys_seconds t, const Clock& clock, bool abbreviate);
-
-// 2020-06-21T20:31-04:00, to the minute (see shownMinute).
-std::string almanacIsoText(std::chrono::sys_seconds t, const Clock& clock);
-
-// 2020-06-22T00:31:27Z
-std::string utcText(std::chrono::sys_seconds t);
-
-// A CSV field: quoted (quotes doubled) when it holds a comma, a quote or a line end, as a clock
-// given as a TZ rule does ("CET-1CEST,M3.5.0,M10.5.0/3").
-std::string csvField(const std::string& s);
-
-// The body of a JSON string: quote, backslash and control characters escaped.
-std::string jsonEscaped(const std::string& s);
-
-// The moon age as the table shows it, one decimal.
-std::string moonText(double moonAge);
-
-// "+09:00".
-std::string utcOffsetText(int minutes);
-
-// 139°33'25.8"E 35°59'50.9"N (139.557167, 35.997472)
-std::string siteText(const Site& site);
-
-std::string dateText(long oleDay);
-
-const char* weekdayName(long oleDay);
-
-// Whether the clock changes its offset between the dates `first` and `last`: the times then
-// carry their zone's abbreviation.
-bool offsetChangesWithin(const Clock& clock, long first, long last);
-
-// The almanac the request asks for beyond sunrise and sunset.
-inline Almanac almanacFor(const Request& r) {
-  return Almanac(r.firstDay, r.lastDay, r.site, r.clock,
-                 AlmanacKinds{r.twilight, r.twilightKind, r.moon, r.phases});
-}
-
-// The table, CSV and JSON of local dates (a zone or an offset asked for).
-bool printLocalTable(TextWriter& out, const Request& request);
-bool printLocalCsv(TextWriter& out, const Request& request);
-bool printLocalJson(TextWriter& out, const Request& request);
 
 // Prints every day of the request; returns false if writing failed.
 bool printReport(TextWriter& out, const Request& request);

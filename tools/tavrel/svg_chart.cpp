@@ -1,7 +1,8 @@
 #include "tavrel/svg_chart.h"
 
+#include "tavrel/format.h"
+
 #include "almanac/calendar.h"
-#include "tavrel/report.h"
 
 #include <algorithm>
 #include <chrono>
@@ -340,9 +341,9 @@ bool printSvgChart(TextWriter& out, const Request& r) {
     const Column& a = columns[i - 1];
     const Column& b = columns[i];
     if (!a.haveMoonAge || !b.haveMoonAge) continue;
-    const bool isNew = b.moonAge < a.moonAge;
-    const bool isFull = a.moonAge < 14.7 && b.moonAge >= 14.7;
-    if (!isNew && !isFull) continue;
+    const AgeMark mark = ageMark(a.moonAge, b.moonAge);
+    const bool isNew = mark == AgeMark::NewMoon;
+    if (mark == AgeMark::None) continue;
     out.printf("<circle class=\"%s\" data-date=\"%s\" cx=\"%s\" cy=\"%s\" r=\"5\" fill=\"%s\" "
                "stroke=\"#222222\"><title>%s %s</title></circle>\n",
                isNew ? "new-moon" : "full-moon", dateText(b.day).c_str(),

@@ -14,9 +14,5 @@ namespace tavrel_cli {
 // <line class="offset-change"> with the date and the new offset in minutes (data-offset).
 bool printSvgChart(TextWriter& out, const Request& request);
 
-// The longest range the chart draws, in dates: ten years. Each date is a column of the plot's
-// 1,000 or so pixels; over more they are narrower than a quarter of a pixel and nothing can be
-// read, so the tool refuses longer ranges (--csv holds any).
-constexpr long MaxChartDates = 3653;
 
 }  // namespace tavrel_cli

@@ -1,0 +1,14 @@
+// The table, CSV and JSON of the dates of a clock (local dates).
+#pragma once
+
+#include "tavrel/arguments.h"
+#include "tavrel/text_writer.h"
+
+namespace tavrel_cli {
+
+// The table, CSV and JSON of local dates (a zone or an offset asked for).
+bool printLocalTable(TextWriter& out, const Request& request);
+bool printLocalCsv(TextWriter& out, const Request& request);
+bool printLocalJson(TextWriter& out, const Request& request);
+
+}  // namespace tavrel_cli
