@@ -10,8 +10,9 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from . import (SYUTUBOTU, _LATITUDE_BOUND, _LONGITUDE_BOUND, _SMALLEST_LATITUDE,
-               _SMALLEST_LONGITUDE, _days, _out_of_range, ole_date)
+from . import (_LATITUDE_BOUND, _LONGITUDE_BOUND, _SMALLEST_LATITUDE, _SMALLEST_LONGITUDE,
+               _out_of_range, _tavrel32, ole_date)
+from ._local import _DAWNS, _DUSKS, _PHASES, EventKind
 
 # OLE day of 1970-01-01, the epoch of datetime64.
 _OLE_OF_UNIX_EPOCH = 25569
@@ -93,10 +94,11 @@ def _clock_times(days: np.ndarray, raw: np.ndarray, ok: np.ndarray) -> np.ndarra
 def _call_each(dates, lons, lats, ages, rises, sets, results) -> None:
     """SYUTUBOTU day by day, for a library without the array function."""
     one_site = lons.size == 1
+    syutubotu = _tavrel32().SYUTUBOTU
     for i in range(dates.size):
         age, rise, sset = (ctypes.c_double(math.nan) for _ in range(3))
         s = 0 if one_site else i
-        results[i] = SYUTUBOTU(dates[i], lons[s], lats[s], ctypes.byref(age), ctypes.byref(rise),
+        results[i] = syutubotu(dates[i], lons[s], lats[s], ctypes.byref(age), ctypes.byref(rise),
                                ctypes.byref(sset))
         ages[i], rises[i], sets[i] = age.value, rise.value, sset.value
 
@@ -111,7 +113,7 @@ def _call_batches(dates, lons, lats, ages, rises, sets, results) -> None:
     for start in range(0, dates.size, _CHUNK):
         count = min(_CHUNK, dates.size - start)
         site = 0 if one_site else start
-        _days(count, at(dates, start), at(lons, site), at(lats, site), 1 if one_site else count,
+        _tavrel32().tavrel32_days(count, at(dates, start), at(lons, site), at(lats, site), 1 if one_site else count,
               at(ages, start), at(rises, start), at(sets, start), at(results, start))
 
 
@@ -149,7 +151,8 @@ def compute(dates, longitude, latitude, *, use_array_function: bool = True) -> A
     ages, rises, sets = (np.full(n, math.nan) for _ in range(3))
     results = np.zeros(n, dtype=np.intc)
     if n:
-        call = _call_batches if use_array_function and _days is not None else _call_each
+        has_array_function = hasattr(_tavrel32(), "tavrel32_days")
+        call = _call_batches if use_array_function and has_array_function else _call_each
         call(flat_dates, lons, lats, ages, rises, sets, results)
     ok = results == 1
     days = _library_days(flat_dates)
@@ -177,3 +180,77 @@ def frame(first, last, longitude, latitude):
         {"ok": a.ok, "moon_age": a.moon_age, "sunrise": a.sunrise, "sunset": a.sunset,
          "sunrise_raw": a.sunrise_raw, "sunset_raw": a.sunset_raw},
         index=pd.Index(dates, name="date"))
+
+
+
+def _column_zone(tz, dates) -> _dt.tzinfo:
+    """The zone of an almanac frame's time columns: ``tz`` itself when it is a tzinfo; the zone
+    a name names, where Python's zoneinfo knows it; else (an offset's text, the computer's
+    zone) the one offset every event of the frame has, or UTC when they have several."""
+    if isinstance(tz, _dt.tzinfo):
+        return tz
+    if isinstance(tz, str):
+        try:
+            from zoneinfo import ZoneInfo
+            return ZoneInfo(tz)
+        except (ImportError, LookupError, ValueError):  # not a zone Python knows by that name
+            pass
+    offsets = {e.time.utcoffset() for d in dates for e in d.events}
+    return _dt.timezone(offsets.pop()) if len(offsets) == 1 else _dt.timezone.utc
+
+
+def almanac_frame(dates, tz, *, twilight, moon, phases):
+    """The dates of :func:`tavrel32.almanac` as a pandas ``DataFrame`` indexed by date (naive
+    ``datetime64``, as :func:`frame`): ``library_day``, ``moon_age`` (NaN where none),
+    ``result``, ``polar``, ``skipped``, ``day_length`` (``timedelta64``, NaT where none), and
+    each date's first ``sunrise`` and ``sunset`` with their ``sunrise_source`` and
+    ``sunset_source``; with a twilight ``dawn``, ``noon``, ``dusk`` and ``twilight_state``;
+    with the Moon ``moonrise``, ``moon_transit``, ``moonset`` and ``moon_state``; with the
+    phases ``phase`` (an :class:`EventKind`'s value, or None) and ``phase_time``. Every time
+    column is timezone-aware (NaT where the date has no such event), in ``tz`` when it is a
+    tzinfo or a zone Python's zoneinfo knows, else in the one offset all the events have, else
+    in UTC; a date's further events of a kind are in :func:`tavrel32.almanac`'s ``events``.
+    pandas holds times from 1677 to 2262 only (nanoseconds)."""
+    import pandas as pd
+
+    zone = _column_zone(tz, dates)
+
+    def times(kinds):
+        instants = []
+        for d in dates:
+            e = d.first(*kinds)
+            instants.append(math.nan if e is None else e.time.timestamp())
+        return pd.to_datetime(np.array(instants), unit="s", utc=True).tz_convert(zone)
+
+    def source(e):
+        return None if e is None else e.source
+
+    index = pd.DatetimeIndex(np.array([d.date for d in dates], dtype="datetime64[D]"), name="date")
+    columns = {
+        "library_day": pd.to_datetime(np.array(
+            [np.datetime64("NaT") if d.library_day is None else d.library_day for d in dates],
+            dtype="datetime64[D]")),
+        "moon_age": np.array([math.nan if d.moon_age is None else d.moon_age for d in dates]),
+        "result": np.array([d.result for d in dates], dtype=np.intc),
+        "polar": [d.polar for d in dates],
+        "skipped": np.array([d.skipped for d in dates], dtype=bool),
+        "day_length": pd.to_timedelta(np.array(
+            [math.nan if d.day_length is None else d.day_length.total_seconds() for d in dates]),
+            unit="s"),
+        "sunrise": times([EventKind.SUNRISE]),
+        "sunrise_source": [source(d.sunrise) for d in dates],
+        "sunset": times([EventKind.SUNSET]),
+        "sunset_source": [source(d.sunset) for d in dates],
+    }
+    if twilight:
+        columns.update(dawn=times(_DAWNS), noon=times([EventKind.SUN_TRANSIT]),
+                       dusk=times(_DUSKS), twilight_state=[d.twilight_state for d in dates])
+    if moon:
+        columns.update(moonrise=times([EventKind.MOONRISE]),
+                       moon_transit=times([EventKind.MOON_TRANSIT]),
+                       moonset=times([EventKind.MOONSET]),
+                       moon_state=[d.moon_state for d in dates])
+    if phases:
+        columns.update(phase=[d.phases[0].kind.value if d.phases else None for d in dates],
+                       phase_time=times(_PHASES))
+    return pd.DataFrame(columns, index=index)

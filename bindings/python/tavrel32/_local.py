@@ -1,176 +1,422 @@
-"""The library's events on the dates of the user's own clock (any ``tzinfo``).
+"""The almanac of the dates of the user's own clock, through the C interface of the library
+Tavrel32Almanac (``include/tavrel32_almanac.h``), as :func:`tavrel32.almanac` and
+:func:`tavrel32.local_days` give it.
 
-The library gives each sunrise and sunset for a day of UTC+9. On another clock the evening of one
-date can come from the library's next day, and at a raw time past 24:00 from the day after. A
-local date takes every event of the library's days around it whose instant falls on it; each is
-exactly a value the library gave, converted, never recomputed. This is the rule of ``tavrel --tz
---library-values``, and its JSON gives the same values and source days.
+Each date of the clock has every sunrise and sunset that falls on it: the library's value
+(SYUTUBOTU's, for one of its UTC+9 days) where one of its days gives the date's event within a
+minute, else the same solar model's time to the second, marked ``"model"``; with the options, the
+dawns and dusks of a twilight, the Sun's transit, the Moon's rise, transit and set and its phases.
+The engine is the one ``tavrel`` runs: this module only lays its rows out as Python objects.
 
-Days and instants are counted here as the library counts them, in OLE days and seconds from
-1899-12-30 00:00 UTC, so that the dates at both ends of ``datetime``'s range work: the library's
-days around 0001-01-01 and 9999-12-31 (it computes up to 65535-12-31) and instants whose UTC
-time falls outside that range while their local time does not.
+Instants come from the library as whole seconds since 1970-01-01 00:00 UTC with the clock's
+offset at that instant; each time here is that instant on a ``datetime.timezone`` of that offset,
+built from the local wall time (which lies on the date, so inside ``datetime``'s range even where
+the UTC instant is not, on 0001-01-01 east of UTC).
 """
 
 from __future__ import annotations
 
+import ctypes
 import datetime as _dt
-import math
+import enum
+import functools
 from dataclasses import dataclass
-from typing import Callable, Dict, Iterator, List, Optional, Tuple
+from typing import Iterator, Literal, Optional, Sequence, Tuple
 
-# Offsets run from -12:00 to +14:00 and raw times from below 0 to above 24: the library's days
-# three either side of a date hold every event that can fall on it.
-_AROUND = 3
-_UTC = _dt.timezone.utc
-_SECONDS_PER_DAY = 86400
-_UTC9_SECONDS = 9 * 3600
-_NOON_SECONDS = 12 * 3600
-_ONE_SECOND = _dt.timedelta(seconds=1)
-# OLE day 0 at 00:00 UTC, from which instants are counted in seconds.
-_OLE_EPOCH = _dt.datetime(1899, 12, 30, tzinfo=_UTC)
-_OLE_EPOCH_ORDINAL = _OLE_EPOCH.toordinal()
+# The C interface's constants (include/tavrel32_almanac.h).
+_VERSION = 1
+_OK, _BAD_ZONE, _BAD_DATE, _RANGE_TOO_LONG, _BAD_COORDINATE = 0, 1, 2, 3, 4
+_TOO_MANY_EVENTS, _NO_ZONE_DATABASE = 6, 7
+_OPTION_TWILIGHTS, _OPTION_MOON, _OPTION_PHASES = 1, 2, 4
+_SOURCE_LIBRARY = 0
+_SUN_POLAR_DAY, _SUN_POLAR_NIGHT = 1, 2
+_STAYS_ABOVE, _STAYS_BELOW = 1, 2
+#: The longest range of one call; a longer one is asked for in blocks of this many dates.
+_MAX_DATES = 36600
+# Events per date that always fit, and the room a first call takes: every event of every option
+# on an ordinary date is 14 (sunrise, sunset, six twilights, two transits, moonrise, moonset and
+# a phase); a date the clock shows twice can hold more, and is then asked for again with the room
+# that always fits.
+_EVENTS_PER_DATE = 64
+_EVENTS_FIRST_GUESS = 16
+
+_OLE_EPOCH_ORDINAL = _dt.date(1899, 12, 30).toordinal()
 _LAST_ORDINAL = _dt.date.max.toordinal()
-# The instants that datetime holds on every clock (offsets are under a day either way): a day
-# inside each end of its range, in seconds from the OLE epoch.
-_FIRST_ON_EVERY_CLOCK = (_dt.datetime(1, 1, 2, tzinfo=_UTC) - _OLE_EPOCH) // _ONE_SECOND
-_LAST_ON_EVERY_CLOCK = (_dt.datetime(9999, 12, 30, tzinfo=_UTC) - _OLE_EPOCH) // _ONE_SECOND
+_UNIX_EPOCH = _dt.datetime(1970, 1, 1)
 
-#: ``library_day(n)``: the library's (result, moon age, sunrise, sunset) for OLE day ``n``, NaN
-#: in each slot it did not store.
-LibraryDayFunction = Callable[[int], Tuple[int, float, float, float]]
+
+class _Date(ctypes.Structure):
+    """tavrel32_almanac_date: 64 bytes under 4- and 8-byte packing alike."""
+
+    _fields_ = [("moonAge", ctypes.c_double), ("dayLength", ctypes.c_double),
+                ("date", ctypes.c_int), ("libraryDay", ctypes.c_int), ("result", ctypes.c_int),
+                ("hasMoonAge", ctypes.c_int), ("sun", ctypes.c_int),
+                ("twilight", ctypes.c_int * 3), ("moon", ctypes.c_int),
+                ("skipped", ctypes.c_int), ("firstEvent", ctypes.c_int),
+                ("eventCount", ctypes.c_int)]
+
+
+class _Event(ctypes.Structure):
+    """tavrel32_almanac_event: 40 bytes."""
+
+    _fields_ = [("utc", ctypes.c_double), ("local", ctypes.c_double), ("raw", ctypes.c_double),
+                ("kind", ctypes.c_int), ("offset", ctypes.c_int), ("source", ctypes.c_int),
+                ("libraryDay", ctypes.c_int)]
+
+
+def prototypes(library: ctypes.CDLL) -> ctypes.CDLL:
+    """Sets the prototypes of the library's three functions; OSError when its structures are
+    not those declared here (another version of the interface)."""
+    library.tavrel32_almanac.argtypes = [
+        ctypes.c_char_p, ctypes.c_double, ctypes.c_double, ctypes.c_int, ctypes.c_int,
+        ctypes.c_int, ctypes.POINTER(_Date), ctypes.c_int, ctypes.POINTER(_Event), ctypes.c_int,
+        ctypes.POINTER(ctypes.c_int)]
+    library.tavrel32_almanac.restype = ctypes.c_int
+    library.tavrel32_almanac_status_text.argtypes = [ctypes.c_int]
+    library.tavrel32_almanac_status_text.restype = ctypes.c_char_p
+    library.tavrel32_almanac_layout.argtypes = [ctypes.POINTER(ctypes.c_int)] * 2
+    library.tavrel32_almanac_layout.restype = ctypes.c_int
+    date_size, event_size = ctypes.c_int(), ctypes.c_int()
+    version = library.tavrel32_almanac_layout(ctypes.byref(date_size), ctypes.byref(event_size))
+    ours = (_VERSION, ctypes.sizeof(_Date), ctypes.sizeof(_Event))
+    if (version, date_size.value, event_size.value) != ours:
+        raise OSError(f"the Tavrel32Almanac library {library._name} has interface version "
+                      f"{version} with structures of {date_size.value} and {event_size.value} "
+                      f"bytes; this module reads version {ours[0]}, {ours[1]} and {ours[2]}")
+    return library
+
+
+class EventKind(str, enum.Enum):
+    """What happens at an event; each value is its name in ``tavrel``'s JSON, in lower case."""
+
+    SUNRISE = "sunrise"
+    SUNSET = "sunset"
+    CIVIL_DAWN = "civil dawn"              #: the Sun's centre 6 degrees below the horizon
+    CIVIL_DUSK = "civil dusk"
+    NAUTICAL_DAWN = "nautical dawn"        #: 12 degrees
+    NAUTICAL_DUSK = "nautical dusk"
+    ASTRONOMICAL_DAWN = "astronomical dawn"  #: 18 degrees
+    ASTRONOMICAL_DUSK = "astronomical dusk"
+    SUN_TRANSIT = "sun transit"            #: noon: the Sun's upper meridian passage
+    MOONRISE = "moonrise"
+    MOON_TRANSIT = "moon transit"
+    MOONSET = "moonset"
+    NEW_MOON = "new moon"
+    FIRST_QUARTER = "first quarter"
+    FULL_MOON = "full moon"
+    LAST_QUARTER = "last quarter"
+
+
+# The C interface numbers the kinds from 1 in this order.
+_KINDS = (None,) + tuple(EventKind)
+_PHASES = (EventKind.NEW_MOON, EventKind.FIRST_QUARTER, EventKind.FULL_MOON,
+           EventKind.LAST_QUARTER)
+_DAWNS = (EventKind.CIVIL_DAWN, EventKind.NAUTICAL_DAWN, EventKind.ASTRONOMICAL_DAWN)
+_DUSKS = (EventKind.CIVIL_DUSK, EventKind.NAUTICAL_DUSK, EventKind.ASTRONOMICAL_DUSK)
+#: The twilights, in the order the C interface keeps their states.
+TWILIGHTS = ("civil", "nautical", "astronomical")
+
+Source = Literal["library", "model"]
+Polar = Literal["day", "night"]
+TwilightName = Literal["civil", "nautical", "astronomical"]
+TwilightState = Literal["all night", "never"]
+MoonState = Literal["up", "down"]
 
 
 @dataclass(frozen=True)
-class LocalEvent:
-    """A sunrise or sunset on the local clock, with what the library gave for it."""
+class AlmanacEvent:
+    """One event of a date.
 
-    time: _dt.datetime                 #: aware, in the zone asked for
-    raw: float                         #: the library's value (hours + minutes/100 of UTC+9)
-    library_day: Optional[_dt.date]    #: the library's day (UTC+9) that gave it, None past 9999
+    ``time`` is its instant on the clock asked for: an aware ``datetime`` whose tzinfo is the
+    fixed offset in force at that instant (``time.astimezone(zone)`` puts it in a zone object).
+    Sunrises and sunsets have a ``source``: ``"library"``, the library's own value for one of
+    its UTC+9 days, which ``raw`` (hours + minutes/100 of UTC+9) and ``library_day`` give; or
+    ``"model"``, the library's solar model to the second where none of its days gives this
+    date's event within a minute (``raw`` and ``library_day`` None). Every other kind is the
+    model's (twilights, transits, phases) or ERFA's Moon's, with ``source`` ``"model"``.
+    ``library_day`` is also None for the library's 10000-01-01, past ``datetime``'s range.
+    """
+
+    kind: EventKind
+    time: _dt.datetime
+    source: Source
+    raw: Optional[float]
+    library_day: Optional[_dt.date]
+
+
+#: The name :func:`tavrel32.local_day` gives its events.
+LocalEvent = AlmanacEvent
 
 
 @dataclass(frozen=True)
-class LocalDay:
-    """One date of the zone asked for.
+class AlmanacDate:
+    """One date of the clock asked for, with its events in the order they happen.
 
-    ``sunrise`` and ``sunset`` are the events that fall on the date, or None. Where two of the
-    library's days give the same event on one date (it happens once a year or so at places whose
-    raw times pass 24:00), the one the library gives within its own day (raw 0 to 24) is
-    ``sunrise``/``sunset``, the other ``other_sunrise``/``other_sunset``. ``library_day`` is the
-    library's day holding the date's noon: ``moon_age`` and ``result`` are its.
-
-    A ``library_day`` past 9999-12-31, which ``datetime`` cannot hold, is None; it happens only
-    on 9999-12-31 (the library's 10000-01-01 holds that date's noon at -03:00 and west, and can
-    give its evening), and ``moon_age``, ``result`` and the times are still that day's.
+    ``library_day`` is the library's UTC+9 day holding the date's noon; ``moon_age`` (None when
+    the library stored none) and ``result`` (SYUTUBOTU's: 1, or 0 on a polar day or night) are
+    that day's. ``polar`` is ``"day"`` or ``"night"`` when the Sun stays up or down the whole
+    date, else None. ``twilight`` names the twilight whose dawns and dusks ``events`` holds
+    (None: none asked for); ``twilight_state`` is ``"all night"`` when the sky never gets darker
+    than it all date, ``"never"`` when it never gets that bright, None when the Sun crosses its
+    depth (or no twilight was asked for). ``moon_state`` is ``"up"`` or ``"down"`` when the Moon
+    stays so all date, else None. ``skipped`` dates are those the clock jumped over (Samoa's
+    2011-12-30): they have no events. ``day_length`` runs from the date's first sunrise to the
+    sunset that ends that daylight (on this date or the next); 24 hours on a polar day, 0 on a
+    polar night, None where the date has no sunrise or the daylight has no end in sight.
     """
 
     date: _dt.date
     library_day: Optional[_dt.date]
     moon_age: Optional[float]
     result: int
-    sunrise: Optional[LocalEvent]
-    sunset: Optional[LocalEvent]
-    other_sunrise: Optional[LocalEvent]
-    other_sunset: Optional[LocalEvent]
+    polar: Optional[Polar]
+    twilight: Optional[TwilightName]
+    twilight_state: Optional[TwilightState]
+    moon_state: Optional[MoonState]
+    skipped: bool
+    day_length: Optional[_dt.timedelta]
+    events: Tuple[AlmanacEvent, ...]
+
+    def first(self, *kinds: EventKind) -> Optional[AlmanacEvent]:
+        """The date's first event of any of ``kinds``, or None."""
+        return next((e for e in self.events if e.kind in kinds), None)
+
+    @property
+    def sunrise(self) -> Optional[AlmanacEvent]:
+        return self.first(EventKind.SUNRISE)
+
+    @property
+    def sunset(self) -> Optional[AlmanacEvent]:
+        return self.first(EventKind.SUNSET)
+
+    @property
+    def dawn(self) -> Optional[AlmanacEvent]:
+        """The first dawn of the date's ``twilight``."""
+        return self.first(*_DAWNS)
+
+    @property
+    def dusk(self) -> Optional[AlmanacEvent]:
+        return self.first(*_DUSKS)
+
+    @property
+    def noon(self) -> Optional[AlmanacEvent]:
+        """The Sun's transit (asked for with a twilight)."""
+        return self.first(EventKind.SUN_TRANSIT)
+
+    @property
+    def moonrise(self) -> Optional[AlmanacEvent]:
+        return self.first(EventKind.MOONRISE)
+
+    @property
+    def moon_transit(self) -> Optional[AlmanacEvent]:
+        return self.first(EventKind.MOON_TRANSIT)
+
+    @property
+    def moonset(self) -> Optional[AlmanacEvent]:
+        return self.first(EventKind.MOONSET)
+
+    @property
+    def phases(self) -> Tuple[AlmanacEvent, ...]:
+        """The Moon's phases on the date (at most one)."""
+        return tuple(e for e in self.events if e.kind in _PHASES)
 
 
-def _is_clock_time(v: float) -> bool:
-    """An encoded clock time (hours + minutes/100), not the unencoded hours a failed search
-    leaves in its slot."""
-    if math.isnan(v):
-        return False
-    hours = math.trunc(v)
-    minutes = round((v - hours) * 100)
-    return abs(minutes) < 60 and abs(v - (hours + minutes / 100)) < 1e-12
+@dataclass(frozen=True)
+class LocalDay:
+    """One date of the zone asked for: its sunrise and sunset.
+
+    ``sunrise`` and ``sunset`` are the date's first of each (None where it has none: a polar
+    day or night, or at a pole's edge a date the Sun's crossing passes by); on the rare date
+    with two of a kind (a date the clock shows twice, or daylight that begins and ends twice),
+    ``other_sunrise``/``other_sunset`` are the second. Each is an :class:`AlmanacEvent` with its
+    ``source``. ``library_day`` is the library's day holding the date's noon: ``moon_age`` and
+    ``result`` are its. A ``library_day`` past 9999-12-31, which ``datetime`` cannot hold, is
+    None; it happens only on 9999-12-31 west of UTC, where the values are still that day's.
+    """
+
+    date: _dt.date
+    library_day: Optional[_dt.date]
+    moon_age: Optional[float]
+    result: int
+    sunrise: Optional[AlmanacEvent]
+    sunset: Optional[AlmanacEvent]
+    other_sunrise: Optional[AlmanacEvent]
+    other_sunset: Optional[AlmanacEvent]
+
+
+def zone_name(tz) -> str:
+    """The clock as the C interface names it: "local" for None (the computer's zone), a string
+    as given (a zone of the time zone database, an offset such as "+05:30", "UTC", "local"), a
+    tzinfo's ``key`` (``zoneinfo.ZoneInfo``), a ``datetime.timezone``'s offset. ValueError for a
+    tzinfo that names no zone (the library's own database decides every offset); TypeError for
+    anything that is not a clock."""
+    if tz is None:
+        return "local"
+    if isinstance(tz, str):
+        if "\0" in tz:
+            raise ValueError(f"the zone name {tz!r} holds a NUL character")
+        return tz
+    if isinstance(tz, _dt.timezone):
+        seconds = tz.utcoffset(None) // _dt.timedelta(seconds=1)
+        if seconds % 60:
+            raise ValueError(f"the offset of {tz!r} is not a whole number of minutes, as the "
+                             "library's offsets are")
+        minutes = abs(seconds) // 60
+        return f"{'-' if seconds < 0 else '+'}{minutes // 60:02d}:{minutes % 60:02d}"
+    key = getattr(tz, "key", None)
+    if isinstance(key, str) and key:
+        return key
+    if isinstance(tz, _dt.tzinfo):
+        raise ValueError(f"the tzinfo {tz!r} names no zone of the time zone database (it has no "
+                         "key): pass a zoneinfo.ZoneInfo, a zone's name, a datetime.timezone, "
+                         "or None for the computer's zone")
+    raise TypeError(f"tz must be a tzinfo, a zone's name or None, not {type(tz).__name__}")
+
+
+def _ole_day(date, name: str) -> int:
+    if not isinstance(date, _dt.date):
+        raise TypeError(f"{name} must be a datetime.date, not {type(date).__name__}")
+    return date.toordinal() - _OLE_EPOCH_ORDINAL
 
 
 def _date_of(day: int) -> Optional[_dt.date]:
-    """The date of an OLE day, None outside datetime's range."""
+    """The date of an OLE day, None outside datetime's range (the library's 10000-01-01)."""
     ordinal = day + _OLE_EPOCH_ORDINAL
     return _dt.date.fromordinal(ordinal) if 1 <= ordinal <= _LAST_ORDINAL else None
 
 
-def _instant(day: int, raw: float) -> int:
-    """Seconds from the OLE epoch of the library's clock time ``raw`` on its day ``day``."""
-    hours = math.trunc(raw)
-    minutes = hours * 60 + round((raw - hours) * 100)  # the same sign as the hours
-    return day * _SECONDS_PER_DAY - _UTC9_SECONDS + minutes * 60
+@functools.lru_cache(maxsize=None)
+def _fixed_zone(offset: int) -> _dt.timezone:
+    return _dt.timezone(_dt.timedelta(seconds=offset))
 
 
-def _nearest_on_clock(t: int, tz: Optional[_dt.tzinfo]) -> Tuple[_dt.datetime, int]:
-    """The instant ``t``, or where datetime cannot hold it on every clock the nearest instant it
-    can (a day inside its range), on the clock of ``tz``; and that instant."""
-    near = min(max(t, _FIRST_ON_EVERY_CLOCK), _LAST_ON_EVERY_CLOCK)
-    return (_OLE_EPOCH + _dt.timedelta(seconds=near)).astimezone(tz), near
+def _event(e: _Event) -> AlmanacEvent:
+    library = e.source == _SOURCE_LIBRARY
+    local = _UNIX_EPOCH + _dt.timedelta(seconds=e.utc + e.offset)  # the wall time: on the date
+    return AlmanacEvent(kind=_KINDS[e.kind], time=local.replace(tzinfo=_fixed_zone(e.offset)),
+                        source="library" if library else "model",
+                        raw=e.raw if library else None,
+                        library_day=_date_of(e.libraryDay) if library else None)
 
 
-def _on_clock(t: int, tz: Optional[_dt.tzinfo]) -> Optional[_dt.datetime]:
-    """The instant ``t`` on the clock of ``tz``; None where its local date is outside datetime's
-    range, where nobody can ask for it.
-
-    Within a day of either end of that range the offset is the one in force a day or two inward:
-    no zone of the time zone database changes its clock in the first or the last ten days of
-    the range (years 1 and 9999).
-    """
-    local, near = _nearest_on_clock(t, tz)
-    if near == t:
-        return local
-    try:
-        return local + _dt.timedelta(seconds=t - near)
-    except OverflowError:
-        return None
+def _state(value: int, above: str, below: str) -> Optional[str]:
+    return above if value == _STAYS_ABOVE else below if value == _STAYS_BELOW else None
 
 
-def _noon_day(date: int, tz: Optional[_dt.tzinfo]) -> int:
-    """The library's day holding the date's noon: 12:00 less the offset in force at 12:00 UTC,
-    read on the UTC+9 clock."""
-    utc_noon = date * _SECONDS_PER_DAY + _NOON_SECONDS
-    offset = _nearest_on_clock(utc_noon, tz)[0].utcoffset() // _ONE_SECOND
-    return (utc_noon - offset + _UTC9_SECONDS) // _SECONDS_PER_DAY
+def _almanac_date(d: _Date, events: Sequence[_Event], twilight: Optional[str],
+                  kept: frozenset) -> AlmanacDate:
+    k = TWILIGHTS.index(twilight) if twilight else None
+    mine = [_event(e) for e in events[d.firstEvent:d.firstEvent + d.eventCount]
+            if _KINDS[e.kind] in kept]
+    return AlmanacDate(
+        date=_date_of(d.date),
+        library_day=_date_of(d.libraryDay),
+        moon_age=d.moonAge if d.hasMoonAge else None,
+        result=d.result,
+        polar="day" if d.sun == _SUN_POLAR_DAY else "night" if d.sun == _SUN_POLAR_NIGHT else None,
+        twilight=twilight,
+        twilight_state=None if k is None else _state(d.twilight[k], "all night", "never"),
+        moon_state=_state(d.moon, "up", "down"),
+        skipped=bool(d.skipped),
+        day_length=None if d.dayLength < 0 else _dt.timedelta(seconds=d.dayLength),
+        events=tuple(mine))
 
 
-def _shown_first(events: List[Tuple[LocalEvent, int]], main: int) -> List[LocalEvent]:
-    """A date's events of one kind, the one to show first: within its own day (raw 0 to 24), then
-    from the library's day nearer the date's noon, then the earlier library day."""
-    ordered = sorted(events, key=lambda e: (not 0 <= e[0].raw < 24, abs(e[1] - main), e[1]))
-    return [e for e, _ in ordered]
+def _status_error(library: ctypes.CDLL, status: int, zone: str, longitude: float,
+                  latitude: float, first: int, last: int) -> Exception:
+    """The exception for a status: ValueError for what the caller gave, with the library's
+    sentence and the value it refused."""
+    text = library.tavrel32_almanac_status_text(status).decode("utf-8", "replace")
+    if status == _BAD_ZONE:
+        return ValueError(f"{text}: {zone!r}")
+    if status == _BAD_DATE:
+        return ValueError(f"{text}: {_date_of(first)} to {_date_of(last)}")
+    if status == _BAD_COORDINATE:
+        return ValueError(f"{text}: longitude {longitude!r}, latitude {latitude!r}")
+    if status == _NO_ZONE_DATABASE:
+        return OSError(text)
+    return RuntimeError(f"tavrel32_almanac: {text} (status {status})")
 
 
-def local_days(first: _dt.date, last: _dt.date, tz: Optional[_dt.tzinfo],
-               library_day: LibraryDayFunction) -> Iterator[LocalDay]:
-    """Every date from ``first`` to ``last`` on the clock of ``tz`` (None: the computer's own
-    zone, as ``datetime.astimezone`` takes it), from the library's values ``library_day``
-    gives."""
-    if last < first:
-        raise ValueError("last is before first")
-    return _local_days(first.toordinal() - _OLE_EPOCH_ORDINAL,
-                       last.toordinal() - _OLE_EPOCH_ORDINAL, tz, library_day)
+def _block(library: ctypes.CDLL, zone: str, longitude: float, latitude: float, first: int,
+           last: int, options: int) -> Tuple[ctypes.Array, ctypes.Array]:
+    """One call of the C interface for the dates first..last (OLE days, at most _MAX_DATES):
+    its dates and events. Raises for any status but OK."""
+    count = max(last - first + 1, 1)  # a range the library refuses still has room for its check
+    name = zone.encode("utf-8")
+    stored = ctypes.c_int(0)
+    for per_date in (_EVENTS_FIRST_GUESS, _EVENTS_PER_DATE):
+        dates = (_Date * count)()
+        events = (_Event * (count * per_date))()
+        status = library.tavrel32_almanac(name, longitude, latitude, first, last, options,
+                                          dates, count, events, len(events),
+                                          ctypes.byref(stored))
+        if status != _TOO_MANY_EVENTS:
+            break
+    if status != _OK:
+        raise _status_error(library, status, zone, longitude, latitude, first, last)
+    return dates, events
 
 
-def _local_days(first: int, last: int, tz: Optional[_dt.tzinfo],
-                library_day: LibraryDayFunction) -> Iterator[LocalDay]:
-    # Days before 0001-01-01 are asked for too: the library fails on them and gives nothing.
-    source = {n: library_day(n) for n in range(first - _AROUND, last + _AROUND + 1)}
-    by_date: Dict[Tuple[_dt.date, str], List[Tuple[LocalEvent, int]]] = {}
-    for n, (result, _, rise, sset) in source.items():
-        # A sunrise on a day whose sunset search failed is still given: the library encoded it
-        # before the sunset search began.
-        kinds = [("sunrise", rise, result == 1 or _is_clock_time(rise)),
-                 ("sunset", sset, result == 1)]
-        for kind, raw, given in kinds:
-            time = _on_clock(_instant(n, raw), tz) if given else None
-            if time is not None:
-                by_date.setdefault((time.date(), kind), []).append(
-                    (LocalEvent(time, raw, _date_of(n)), n))
-    for n in range(first, last + 1):
-        date = _date_of(n)
-        main = _noon_day(n, tz)
-        rises = _shown_first(by_date.get((date, "sunrise"), []), main)
-        sets = _shown_first(by_date.get((date, "sunset"), []), main)
-        result, age, _, _ = source[main]
-        yield LocalDay(date=date, library_day=_date_of(main),
-                       moon_age=None if math.isnan(age) else age, result=result,
-                       sunrise=rises[0] if rises else None, sunset=sets[0] if sets else None,
-                       other_sunrise=rises[1] if len(rises) > 1 else None,
-                       other_sunset=sets[1] if len(sets) > 1 else None)
+def _blocks(first: int, last: int) -> Iterator[Tuple[int, int]]:
+    """first..last (OLE days) in ranges of at most _MAX_DATES; first..last itself when it is
+    empty, for the library to refuse."""
+    start = first
+    while True:
+        end = min(last, start + _MAX_DATES - 1)
+        yield start, end
+        if end >= last:
+            return
+        start = end + 1
+
+
+def almanac_dates(library: ctypes.CDLL, first: _dt.date, last: Optional[_dt.date],
+                  longitude: float, latitude: float, tz, twilight: Optional[str], moon: bool,
+                  phases: bool) -> Iterator[AlmanacDate]:
+    """The dates of :func:`tavrel32.almanac`, a block of the library's at a time. Every check
+    (arguments, the library's own) runs on the call, before the first date is given."""
+    if twilight is not None and twilight not in TWILIGHTS:
+        raise ValueError(f"twilight {twilight!r}: expected one of {', '.join(TWILIGHTS)} or None")
+    zone = zone_name(tz)
+    a = _ole_day(first, "first")
+    b = a if last is None else _ole_day(last, "last")
+    lon, lat = float(longitude), float(latitude)
+    options = ((_OPTION_TWILIGHTS if twilight else 0) | (_OPTION_MOON if moon else 0)
+               | (_OPTION_PHASES if phases else 0))
+    kept = frozenset([EventKind.SUNRISE, EventKind.SUNSET]
+                     + ([_DAWNS[TWILIGHTS.index(twilight)], _DUSKS[TWILIGHTS.index(twilight)],
+                         EventKind.SUN_TRANSIT] if twilight else [])
+                     + ([EventKind.MOONRISE, EventKind.MOON_TRANSIT, EventKind.MOONSET]
+                        if moon else [])
+                     + (list(_PHASES) if phases else []))
+    blocks = _blocks(a, b)
+    start, end = next(blocks)
+    first_block = _block(library, zone, lon, lat, start, end, options)
+
+    def dates() -> Iterator[AlmanacDate]:
+        block = first_block
+        while block is not None:
+            rows, events = block
+            for d in rows:
+                yield _almanac_date(d, events, twilight, kept)
+            following = next(blocks, None)
+            block = None if following is None else _block(library, zone, lon, lat, *following,
+                                                          options)
+
+    return dates()
+
+
+def _local_day(d: AlmanacDate) -> LocalDay:
+    rises = [e for e in d.events if e.kind is EventKind.SUNRISE]
+    sets = [e for e in d.events if e.kind is EventKind.SUNSET]
+    return LocalDay(date=d.date, library_day=d.library_day, moon_age=d.moon_age, result=d.result,
+                    sunrise=rises[0] if rises else None, sunset=sets[0] if sets else None,
+                    other_sunrise=rises[1] if len(rises) > 1 else None,
+                    other_sunset=sets[1] if len(sets) > 1 else None)
+
+
+def local_days(library: ctypes.CDLL, first: _dt.date, last: _dt.date, longitude: float,
+               latitude: float, tz) -> Iterator[LocalDay]:
+    """The dates of :func:`tavrel32.local_days`: the almanac's sunrises and sunsets alone."""
+    dates = almanac_dates(library, first, last, longitude, latitude, tz, None, False, False)
+    return (_local_day(d) for d in dates)

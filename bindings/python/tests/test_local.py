@@ -1,6 +1,7 @@
 """tavrel32.local_day and local_days: the dates and clock of a time zone, by the rule of
-``tavrel --tz ZONE --library-values``, checked against the tool's JSON (TAVREL_EXE); the
-computer's own zone for tz=None; and the site arguments of every friendly function."""
+``tavrel --tz ZONE`` (the library's values where sound, else its solar model's), checked against
+the tool's JSON (TAVREL_EXE); the computer's own zone for tz=None; and the site arguments of
+every friendly function."""
 
 import ctypes
 import datetime as dt
@@ -19,27 +20,54 @@ import tavrel32
 
 
 def tool_json(*args):
-    """The tool's JSON with --library-values: the library's values alone on local dates, the
-    rule the bindings implement (the tool's default may take other values)."""
+    """The tool's JSON by its default rule, which local_days follows: each date's crossings of
+    the library's solar model, the library's value taken where one of its days gives it within
+    a minute."""
     exe = os.environ.get("TAVREL_EXE")
     if not exe:
         pytest.skip("TAVREL_EXE is not set")
-    return json.loads(subprocess.run([exe, *args, "--library-values", "--json"], check=True,
+    return json.loads(subprocess.run([exe, *args, "--json"], check=True,
                                      capture_output=True).stdout)
 
 
 def library_day(iso):
-    """The tool's library day as the binding gives it: None past datetime's 9999-12-31."""
-    return None if len(iso.split("-")[0]) > 4 else dt.date.fromisoformat(iso)
+    """The tool's library day as the binding gives it: None past datetime's 9999-12-31 (and
+    for the model's values, which have none)."""
+    return None if iso is None or len(iso.split("-")[0]) > 4 else dt.date.fromisoformat(iso)
+
+
+# The dates whose every instant datetime holds in UTC (offsets are under a day either way).
+INNER_DATES = (dt.date(1, 1, 2), dt.date(9999, 12, 30))
+# Days of the Gregorian calendar's 400-year cycle: a year the tool writes beyond datetime's
+# (0000 east of UTC on 0001-01-01, 10000 west of it on 9999-12-31) is read 400 years inward.
+DAYS_PER_400_YEARS = 146097
+EPOCH = dt.datetime(1970, 1, 1)
+
+
+def utc_seconds(text):
+    """Seconds since 1970 of the tool's "utc" (0000-12-31T22:00:00Z, 10000-01-01T06:56:00Z)."""
+    year, rest = text.split("-", 1)
+    shift = 400 if int(year) < 1 else -400 if int(year) > 9999 else 0
+    inward = dt.datetime.fromisoformat(f"{int(year) + shift:04d}-{rest[:-1]}")
+    return (inward - EPOCH) // dt.timedelta(seconds=1) - shift // 400 * DAYS_PER_400_YEARS * 86400
+
+
+def seconds_since_1970(time):
+    """An aware datetime's instant, counted from its wall time and offset (its UTC instant may
+    lie outside datetime's range)."""
+    return ((time.replace(tzinfo=None) - EPOCH) - time.utcoffset()) // dt.timedelta(seconds=1)
 
 
 def same_event(ours, theirs, where):
+    """An event against the tool's: its instant to the second ("utc"; the tool's local "time"
+    is rounded to the minute), the offset in force, its source, raw value and library day."""
     if theirs is None:
         assert ours is None, where
         return
     assert ours is not None, where
-    want = dt.datetime.fromisoformat(theirs["time"])
-    assert ours.time == want and ours.time.utcoffset() == want.utcoffset(), where
+    assert seconds_since_1970(ours.time) == utc_seconds(theirs["utc"]), where
+    assert ours.time.utcoffset() == dt.datetime.fromisoformat(theirs["time"]).utcoffset(), where
+    assert ours.source == theirs["source"], where
     assert ours.raw == theirs["raw"], where
     assert ours.library_day == library_day(theirs["libraryDay"]), where
 
@@ -57,6 +85,21 @@ def same_event(ours, theirs, where):
     # Tromsø into its polar day: a sunrise with no sunset, sunsets after midnight.
     ("2019-05-10", "2019-06-05", 18.9553, 69.6492, ZoneInfo("Europe/Oslo"),
      ["--tz", "Europe/Oslo"]),
+    # Tromsø into and out of its polar night, and out of its polar day.
+    ("2020-11-15", "2021-01-31", 18.9553, 69.6492, ZoneInfo("Europe/Oslo"),
+     ["--tz", "Europe/Oslo"]),
+    ("2020-07-15", "2020-08-05", 18.9553, 69.6492, ZoneInfo("Europe/Oslo"),
+     ["--tz", "Europe/Oslo"]),
+    # Berlin's winter: the library's evening search finds the day before's sunset for weeks, so
+    # the model gives those dates' sunsets; the clock goes back on 2026-10-25.
+    ("2026-10-20", "2027-02-28", 13.405, 52.52, ZoneInfo("Europe/Berlin"),
+     ["--tz", "Europe/Berlin"]),
+    # Samoa showed 1892-07-04 twice (from +12:33:04 to -11:26:56): two sunrises and sunsets.
+    ("1892-07-01", "1892-07-07", -171.76, -13.83, ZoneInfo("Pacific/Apia"),
+     ["--tz", "Pacific/Apia"]),
+    # Sydney across its change of the clock, south of the equator; a zone given by name.
+    ("2021-03-25", "2021-04-10", 151.2093, -33.8688, "Australia/Sydney",
+     ["--tz", "Australia/Sydney"]),
     # +14:00 and a fixed tzinfo that is not a zone.
     ("2020-01-01", "2020-02-15", -157.4, 1.87, ZoneInfo("Pacific/Kiritimati"),
      ["--tz", "Pacific/Kiritimati"]),
@@ -72,7 +115,7 @@ def same_as_the_tool(first, last, lon, lat, zone, tool_zone):
     a, b = dt.date.fromisoformat(first), dt.date.fromisoformat(last)
     ours = list(tavrel32.local_days(a, b, lon, lat, zone))
     theirs = tool_json(f"{first}..{last}", "--lon", str(lon), "--lat", str(lat), *tool_zone)
-    assert theirs["dates"] == "local"
+    assert (theirs["dates"], theirs["values"]) == ("local", "almanac")
     assert len(ours) == len(theirs["days"]) == (b - a).days + 1
     for o, t in zip(ours, theirs["days"]):
         where = (o.date, zone)
@@ -80,12 +123,16 @@ def same_as_the_tool(first, last, lon, lat, zone, tool_zone):
         assert o.library_day == library_day(t["libraryDay"]), where
         assert f"{o.moon_age:.1f}" == f"{t['moonAge']:.1f}", where
         assert o.result == t["result"], where
+        assert len(t["sunrises"]) <= 2 and len(t["sunsets"]) <= 2, where  # all of them here
         for kind, key in (("sunrise", "sunrise"), ("sunset", "sunset"),
                           ("other_sunrise", "otherSunrise"), ("other_sunset", "otherSunset")):
             same_event(getattr(o, kind), t[key], (where, kind))
         for e in (o.sunrise, o.sunset, o.other_sunrise, o.other_sunset):
             if e is not None:
-                assert e.time.date() == o.date and e.time.tzinfo is zone
+                assert e.time.date() == o.date, where
+                # the library's offset is Python's too, where datetime holds the UTC instant
+                if isinstance(zone, dt.tzinfo) and INNER_DATES[0] <= o.date <= INNER_DATES[1]:
+                    assert e.time.astimezone(zone).utcoffset() == e.time.utcoffset(), where
     return theirs
 
 
@@ -128,7 +175,7 @@ def test_the_last_date_west_of_utc_takes_the_librarys_10000_01_01():
 def as_text(days):
     """Every value of LocalDay objects as text, each time with its offset."""
     def event(e):
-        return None if e is None else [e.time.isoformat(), e.raw, str(e.library_day)]
+        return None if e is None else [e.time.isoformat(), e.source, e.raw, str(e.library_day)]
     return [[str(d.date), str(d.library_day), d.moon_age, d.result, event(d.sunrise),
              event(d.sunset), event(d.other_sunrise), event(d.other_sunset)] for d in days]
 
@@ -155,13 +202,19 @@ def test_tz_none_is_the_computers_own_zone(zone, first, last, lon, lat):
     assert len(offsets) == (1 if zone == "Pacific/Kiritimati" else 2), offsets
 
 
-def test_the_rare_dates_of_london_1900():
+def test_the_model_fills_in_what_the_librarys_days_miss_in_london_1900():
+    # With the library's values alone, Feb 5 has no sunset (its days give Feb 4's and Feb 6's)
+    # and Mar 20 two (raw 3.09 of Mar 21 and 27.07 of Mar 20, each minutes off the Sun's
+    # crossing); by the tool's rule each date has the one sunset the model finds on it.
     london = ZoneInfo("Europe/London")
     feb5 = tavrel32.local_day(dt.date(1900, 2, 5), -0.1276, 51.5072, london)
-    assert feb5.sunset is None and feb5.sunrise is not None and feb5.result == 1
+    assert (feb5.sunrise.source, feb5.sunrise.raw, feb5.sunrise.library_day) == \
+        ("library", 16.33, dt.date(1900, 2, 5))
+    assert (feb5.sunset.source, feb5.sunset.raw, feb5.sunset.library_day) == ("model", None, None)
+    assert feb5.sunset.time.isoformat() == "1900-02-05T16:56:49+00:00"
     mar20 = tavrel32.local_day(dt.date(1900, 3, 20), -0.1276, 51.5072, london)
-    assert (mar20.sunset.raw, mar20.sunset.library_day) == (3.09, dt.date(1900, 3, 21))
-    assert (mar20.other_sunset.raw, mar20.other_sunset.library_day) == (27.07, dt.date(1900, 3, 20))
+    assert mar20.sunset.time.isoformat() == "1900-03-20T18:12:58+00:00"
+    assert mar20.sunset.source == "model" and mar20.other_sunset is None
 
 
 def direct(date, lon, lat):

@@ -129,9 +129,12 @@ def test_raw_values_are_the_golden_bits_through_both_the_raw_call_and_day():
 @pytest.mark.parametrize("pointer_size, folder", [(4, "x86"), (8, "x64")])
 def test_on_windows_the_dll_of_the_interpreters_bitness_comes_first(monkeypatch, pointer_size,
                                                                     folder):
-    # The Windows wheels hold x86/Tavrel32.dll or x64/Tavrel32.dll inside the package.
+    # The Windows wheels hold x86/Tavrel32.dll or x64/Tavrel32.dll inside the package (and the
+    # almanac's library beside it).
     monkeypatch.setattr(tavrel32.sys, "platform", "win32")
     monkeypatch.setattr(tavrel32.struct, "calcsize", lambda fmt: pointer_size)
-    first = next(tavrel32._candidates())
     here = os.path.dirname(os.path.abspath(tavrel32.__file__))
-    assert first == os.path.join(here, folder, "Tavrel32.dll")
+    for stem in ("Tavrel32", "Tavrel32Almanac"):
+        assert tavrel32._beside_package(stem) == [os.path.join(here, folder, f"{stem}.dll"),
+                                                  os.path.join(here, f"{stem}.dll")]
+        assert tavrel32._on_the_system(stem) == [f"{stem}.dll"]
