@@ -190,10 +190,7 @@ bool iso6709(const std::string& text, double& latitude, double& longitude) {
 
 }  // namespace
 
-namespace {
-
-// Digits only, at least one, value <= max.
-bool digits(const std::string& text, long max, long& value) {
+bool parseUnsigned(const std::string& text, long max, long& value) {
   if (text.empty() || text.size() > 9) return false;
   value = 0;
   for (char c : text) {
@@ -202,8 +199,6 @@ bool digits(const std::string& text, long max, long& value) {
   }
   return value <= max;
 }
-
-}  // namespace
 
 bool parseUtcOffset(const std::string& text, int& minutes) {
   if (text == "Z" || text == "z" || text == "0") {
@@ -224,7 +219,7 @@ bool parseUtcOffset(const std::string& text, int& minutes) {
     mm = body.substr(2);
   }
   long h, m;
-  if (hh.empty() || hh.size() > 2 || !digits(hh, 14, h) || !digits(mm, 59, m)) {
+  if (hh.empty() || hh.size() > 2 || !parseUnsigned(hh, 14, h) || !parseUnsigned(mm, 59, m)) {
     return false;
   }
   if (h * 60 + m > 14 * 60) return false;

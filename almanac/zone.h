@@ -86,6 +86,9 @@ struct ClockReading {
 };
 ClockReading readingOf(const Clock& clock, std::chrono::sys_seconds instant);
 
+// Digits only, at least one, value <= max; false for anything else (no sign, no spaces).
+bool parseUnsigned(const std::string& text, long max, long& value);
+
 // A UTC offset: Z, 0, +9, -5, +09:00, -03:30, +0545; from -14:00 to +14:00.
 bool parseUtcOffset(const std::string& text, int& minutes);
 

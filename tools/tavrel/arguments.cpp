@@ -14,17 +14,6 @@
 namespace tavrel_cli {
 namespace {
 
-// Digits only, at least one, value <= max; false for anything else (no sign, no spaces).
-bool parseUnsigned(const std::string& text, long max, long& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value <= max;
-}
-
 // A finite decimal number filling the whole text (a leading + allowed; subnormal numbers too).
 bool parseDecimal(const std::string& text, double& value) {
   if (text.empty() || std::strchr("+-.0123456789", text[0]) == nullptr) return false;
