@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Compiles Tavrel32Test.pas with Free Pascal and runs it against a build of the library.
-#   run_tests.sh linux LIBDIR GOLDEN OUTDIR                   (links libTavrel32.so from LIBDIR)
+# Compiles the Pascal tests with Free Pascal and runs them against a build of the libraries.
+#   run_tests.sh linux LIBDIR GOLDEN OUTDIR [ALMANAC-LIBDIR TAVREL]
+#       links libTavrel32.so from LIBDIR; with the almanac library's folder and the tool, also
+#       Tavrel32AlmanacTest (which writes OUTDIR/linux-almanac-results.txt) and
+#       Tavrel32AlmanacToolTest (against the tool's JSON)
 #   run_tests.sh win32|win64 DLLDIR GOLDEN OUTDIR LINUX-RESULTS  (under wine; needs the Windows
 #       compilers from scripts/fpc-windows.sh, in FPC_WINDOWS_PREFIX or build-fpc-win)
-# The Windows programs must give exactly the bits the Linux program wrote to LINUX-RESULTS.
+#       where DLLDIR holds Tavrel32Almanac.dll (and tzdata\), Tavrel32AlmanacTest too, against
+#       linux-almanac-results.txt beside LINUX-RESULTS
+# The Windows programs must give exactly the bits the Linux programs wrote.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 target=$1 libdir=$(realpath "$2") golden=$(realpath "$3") out=$(realpath -m "$4")
@@ -15,6 +20,17 @@ case "$target" in
     # Exit status 0 is part of the test: a library that records no libc makes the loader abort
     # at exit in a program whose runtime links none.
     LD_LIBRARY_PATH="$libdir" "$out/Tavrel32Test" "$golden" "$out/linux-results.txt"
+    if [ $# -ge 6 ]; then
+      almanac=$(realpath "$5") tool=$(realpath "$6")
+      for program in Tavrel32AlmanacTest Tavrel32AlmanacToolTest; do
+        fpc -Mdelphi -vew -FE"$out" -Fu"$here" -Fl"$libdir" -Fl"$almanac" "$here/$program.pas" \
+          > "$out/fpc-$program.log" || { cat "$out/fpc-$program.log"; exit 1; }
+      done
+      LD_LIBRARY_PATH="$libdir:$almanac" "$out/Tavrel32AlmanacTest" "$out/linux-almanac-results.txt"
+      LD_LIBRARY_PATH="$libdir:$almanac" "$out/Tavrel32AlmanacToolTest" "$tool"
+    else
+      echo "the almanac unit not tested: no almanac library and tool given"
+    fi
     ;;
   win32|win64)
     linux_results=$(realpath "$5")
@@ -25,12 +41,28 @@ case "$target" in
     else
       compiler=ppcx64 units="$prefix/units/x86_64-win64"
     fi
-    "$compiler" -n -T"$target" -Mdelphi -vew -Fu"$units/*" -Fu"$here" -FE"$out" \
-      "$here/Tavrel32Test.pas" > "$out/fpc.log" || { cat "$out/fpc.log"; exit 1; }
+    compile() {  # program
+      "$compiler" -n -T"$target" -Mdelphi -vew -Fu"$units/*" -Fu"$here" -FE"$out" \
+        "$here/$1.pas" > "$out/fpc-$1.log" || { cat "$out/fpc-$1.log"; exit 1; }
+    }
+    compile Tavrel32Test
     cp "$libdir/Tavrel32.dll" "$out/"
     (cd "$out" && WINEDEBUG=-all wine Tavrel32Test.exe "Z:$golden" "Z:$out/results.txt")
     tr -d '\r' < "$out/results.txt" | cmp - "$linux_results"
     echo "$target: the same bits as the Linux program"
+    if [ -f "$libdir/Tavrel32Almanac.dll" ]; then
+      linux_almanac="$(dirname "$linux_results")/linux-almanac-results.txt"
+      [ -f "$linux_almanac" ] || { echo "no $linux_almanac: run the Linux Pascal test first" >&2; exit 1; }
+      compile Tavrel32AlmanacTest
+      # The almanac DLL reads the time zone database from tzdata\ beside itself.
+      cp "$libdir/Tavrel32Almanac.dll" "$out/"
+      rm -rf "$out/tzdata" && cp -r "$libdir/tzdata" "$out/tzdata"
+      (cd "$out" && WINEDEBUG=-all wine Tavrel32AlmanacTest.exe "Z:$out/almanac-results.txt")
+      tr -d '\r' < "$out/almanac-results.txt" | cmp - "$linux_almanac"
+      echo "$target: the almanac's dates and events as the Linux program wrote them"
+    else
+      echo "$target: the almanac unit not tested: no Tavrel32Almanac.dll in $libdir"
+    fi
     ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
 esac
