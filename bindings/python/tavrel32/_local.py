@@ -33,10 +33,11 @@ _SUN_POLAR_DAY, _SUN_POLAR_NIGHT = 1, 2
 _STAYS_ABOVE, _STAYS_BELOW = 1, 2
 #: The longest range of one call; a longer one is asked for in blocks of this many dates.
 _MAX_DATES = 36600
-# Events per date that always fit, and the room a first call takes: every event of every option
-# on an ordinary date is 14 (sunrise, sunset, six twilights, two transits, moonrise, moonset and
-# a phase); a date the clock shows twice can hold more, and is then asked for again with the room
-# that always fits.
+# Events per date that always fit, and the room a first call makes for each date of its range:
+# an ordinary date has at most 13 with every option (sunrise, sunset, three dawns and three
+# dusks, two transits, moonrise, moonset and a phase); a range whose events overflow that (a date
+# the clock shows twice holds two days' worth) is asked for again with the room that always
+# fits.
 _EVENTS_PER_DATE = 64
 _EVENTS_FIRST_GUESS = 16
 
