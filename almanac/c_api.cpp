@@ -22,13 +22,15 @@ namespace {
 
 using std::chrono::sys_seconds;
 
-constexpr long OleUnixEpoch = 25569;  // 1970-01-01 as an OLE day
-
 double unixSeconds(sys_seconds t) { return static_cast<double>(t.time_since_epoch().count()); }
 
-// An instant as the clock reads it, as an OLE Automation date and time.
+// An instant as the clock reads it, as an OLE Automation date and time: the day's number, and the
+// time of day as a fraction counting away from zero, so that before 1899-12-30 (negative days)
+// the value is the day less the fraction, as VBA and Excel read it (-1.25 is 1899-12-29 06:00).
 double oleLocal(sys_seconds t, int offset) {
-  return (unixSeconds(t) + offset) / 86400.0 + OleUnixEpoch;
+  const DateAndSecond local = dateAndSecond(oleSecondsOf(t) + offset);
+  const double fraction = local.second / 86400.0;
+  return local.date < 0 ? local.date - fraction : local.date + fraction;
 }
 
 // The clock a zone string names, or a status.

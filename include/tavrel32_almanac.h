@@ -44,7 +44,8 @@
  * Instants are seconds since 1970-01-01 00:00 UTC, whole, held in a double (exact to 2^53), with
  * the clock's offset at that instant in seconds east of UTC, so that every host can form its own
  * date type; `local` gives the same instant as the clock reads it, as an OLE Automation date and
- * time, for Excel and VBA.
+ * time, for Excel and VBA (before 1899-12-30 the time of day counts away from zero, as they read
+ * it: 1899-12-29 06:00 is -1.25).
  *
  * Every field is 4 or 8 bytes wide and each double sits at a multiple of 8, so that both
  * structures have one layout under 4- and 8-byte packing (32-bit VBA, Delphi and C alike):
@@ -140,7 +141,8 @@ typedef struct tavrel32_almanac_date {
 
 typedef struct tavrel32_almanac_event {
   double utc;        /* the instant, seconds since 1970-01-01 00:00 UTC, whole */
-  double local;      /* the same instant as the clock reads it: an OLE Automation date and time */
+  double local;      /* the same instant as the clock reads it: an OLE Automation date and time
+                        (before 1899-12-30, the day less the fraction of the day) */
   double raw;        /* a library value: SYUTUBOTU's, hours + minutes/100 of UTC+9; else 0 */
   int kind;          /* TAVREL32_EVENT_* */
   int offset;        /* the clock's offset at the instant, seconds east of UTC */

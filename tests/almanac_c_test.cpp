@@ -157,6 +157,19 @@ TEST(AlmanacC, EveryEventIsTheTools) {
   }
 }
 
+// The clock reading as VBA and Excel read a Date: before 1899-12-30 the day less the time of day.
+TEST(AlmanacC, LocalTimesAreOleDatesOnBothSidesOf1899) {
+  for (int date : {-2, -1, 0, 1}) {
+    const Result r = run("UTC", 0, 51.5, date, date, 0);
+    ASSERT_EQ(r.status, TAVREL32_ALMANAC_OK);
+    for (const tavrel32_almanac_event& e : r.events) {
+      const double secondOfDay = std::fmod(std::fmod(e.utc, 86400) + 86400, 86400);
+      const double fraction = secondOfDay / 86400;
+      EXPECT_DOUBLE_EQ(e.local, date < 0 ? date - fraction : date + fraction) << date;
+    }
+  }
+}
+
 TEST(AlmanacC, EveryBadInputHasItsStatusAndStoresNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
