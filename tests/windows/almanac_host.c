@@ -249,7 +249,8 @@ static int untouched(const void* p, size_t size) {
 
 /* What every stored result holds: date i is first + i, the dates' events follow one another
  * from index 0 to the count returned, each date's in the order they happen, each on its date as
- * the clock reads it, with the clock's offset; a skipped date has none. Returns 1 when all hold. */
+ * the clock reads it, with the clock's offset; a skipped date has none; nothing is written past
+ * the dates and the count. Returns 1 when all hold. */
 static int wellFormed(const Request* q, const Result* r) {
   int32_t next = 0;
   for (int32_t i = 0; i <= q->last - q->first; ++i) {
@@ -264,9 +265,10 @@ static int wellFormed(const Request* q, const Result* r) {
     }
     next += d->eventCount;
   }
-  return next == r->eventCount && untouched(&r->dates[q->last - q->first + 1],
-                                            sizeof r->dates - sizeof r->dates[0] *
-                                                                  (size_t)(q->last - q->first + 1));
+  const size_t dates = (size_t)(q->last - q->first + 1), events = (size_t)next;
+  return next == r->eventCount &&
+         untouched(&r->dates[dates], sizeof r->dates - sizeof r->dates[0] * dates) &&
+         untouched(&r->events[events], sizeof r->events - sizeof r->events[0] * events);
 }
 
 /* The export table of the loaded module: three functions, undecorated, at ordinals 1 to 3. */

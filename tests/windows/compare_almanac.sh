@@ -6,6 +6,7 @@
 # system's zoneinfo, the DLL the database's text in tzdata\; from 1970 on the two agree.
 set -eu
 cc=$1 source=$2 include=$3 library=$4 exe=$5 work=$6
+[ -f "$library" ] || { echo "no Linux library at $library: build the Linux tree first" >&2; exit 1; }
 mkdir -p "$work"
 "$cc" -std=c11 -Wall -Wextra -O1 -I "$include" -o "$work/almanac_host" "$source" -ldl -lm
 "$work/almanac_host" print "$library" > "$work/linux.txt"
