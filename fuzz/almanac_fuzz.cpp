@@ -248,8 +248,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(k == d.firstEvent || events[k - 1].utc <= e.utc, "a date's events out of order");
       check(std::isfinite(e.utc) && e.utc == std::trunc(e.utc), "an instant not a whole second");
       check(std::abs(e.offset) < MaxOffsetSeconds, "an offset of a day or more");
-      check(std::floor(e.local) == d.date, "an event off its date");
-      check(std::fabs((e.local - 25569) * 86400 - (e.utc + e.offset)) < 0.01,
+      // an OLE date's day: before 1899-12-30 the value is the day less the time of day
+      const double day = e.local < 0 ? std::ceil(e.local) : std::floor(e.local);
+      check(day == d.date, "an event off its date");
+      const double fraction = std::fabs(e.local - day);  // the time of day, counted from 00:00
+      check(std::fabs(((day + fraction) - 25569) * 86400 - (e.utc + e.offset)) < 0.01,
             "local is not the instant on the clock");
       if (e.source == TAVREL32_SOURCE_LIBRARY) {
         check(e.kind == TAVREL32_EVENT_SUNRISE || e.kind == TAVREL32_EVENT_SUNSET,
