@@ -90,7 +90,7 @@ End Type
 
 Public Type TavrelAlmanacEvent
     utc As Double              ' seconds since 1970-01-01 00:00 UTC
-    local As Double            ' the same instant as the clock reads it, as a Date
+    local As Double            ' the same instant as the clock reads it: CDate(local) is a Date
     raw As Double              ' a library value: SYUTUBOTU's hours + minutes/100; else 0
     kind As Long               ' TAVREL32_EVENT_*
     offset As Long             ' the clock's offset at the instant, seconds east of UTC
@@ -179,7 +179,7 @@ Public Function TavrelAlmanac(ByVal firstDate As Date, ByVal lastDate As Date, _
 End Function
 
 ' The clock time on date d of its first event of `kind`, as an Excel time (the event's local date
-' and time minus the date); #N/A when the date has none (a polar day or night, a Moon that does
+' and time less the date); #N/A when the date has none (a polar day or night, a Moon that does
 ' not rise), #VALUE! when the request is refused (an unknown zone, a coordinate out of range).
 Private Function LocalEventTime(ByVal d As Date, ByVal longitude As Double, ByVal latitude As Double, _
                                 ByVal zone As String, ByVal options As Long, ByVal kind As Long) As Variant
@@ -190,7 +190,8 @@ Private Function LocalEventTime(ByVal d As Date, ByVal longitude As Double, ByVa
     End If
     For k = dates(0).firstEvent To dates(0).firstEvent + dates(0).eventCount - 1
         If events(k).kind = kind Then
-            LocalEventTime = CDate(events(k).local - dates(0).dateNumber)
+            ' before 1899-12-30 local is the day less the time of day: the time is its distance
+            LocalEventTime = CDate(Abs(events(k).local - dates(0).dateNumber))
             Exit Function
         End If
     Next k
