@@ -110,6 +110,7 @@ typedef struct Library {
 
 /* OLE day numbers of the dates below. */
 enum {
+  Ole1850Jun20 = -18090,
   Ole2001Jun20 = 37062,
   Ole2011Dec29 = 40906,
   Ole2020Jun20 = 44002,
@@ -152,7 +153,8 @@ static void runRequest(const Library* lib, const Request* q, Result* r) {
 
 /* The requests whose every field the Linux and Windows libraries must give alike: a change of
  * clock each way, a date the clock skipped, polar day and night, a fixed offset, the rule after
- * the database's listed years, the library's values alone, and a refusal. */
+ * the database's listed years, the library's values alone, dates before 1899-12-30 (negative
+ * days), and a refusal. */
 static const Request PrintedRequests[] = {
     {"LondonSpringForward", "Europe/London", -0.1276, 51.5072, Ole2021Mar27, Ole2021Mar27 + 2,
      AllOptions},
@@ -169,6 +171,7 @@ static const Request PrintedRequests[] = {
     {"McMurdoPolarNight", "Antarctica/McMurdo", 166.6863, -77.8419, Ole2001Jun20,
      Ole2001Jun20 + 2, AllOptions},
     {"DelhiFixedOffset", "+05:30", 77.209, 28.6139, Ole2020Jun21, Ole2020Jun21 + 6, AllOptions},
+    {"GreenwichBefore1899", "Z", -0.1276, 51.5072, Ole1850Jun20, Ole1850Jun20 + 2, AllOptions},
     {"UnknownZone", "Europe/Londn", 0.0, 51.5, Ole2020Jun21, Ole2020Jun21, 0},
 };
 
@@ -260,8 +263,10 @@ static int wellFormed(const Request* q, const Result* r) {
     for (int32_t k = d->firstEvent; k < d->firstEvent + d->eventCount; ++k) {
       const VbaAlmanacEvent* e = &r->events[k];
       if (k > d->firstEvent && e->utc < r->events[k - 1].utc) return 0;
-      if (floor(e->local) != d->date) return 0;
-      if (fabs((e->local - 25569) * 86400 - (e->utc + e->offset)) > 1e-3) return 0;
+      /* an OLE date: before 1899-12-30 the day less the time of day */
+      const double day = e->local < 0 ? ceil(e->local) : floor(e->local);
+      if (day != d->date) return 0;
+      if (fabs((day + fabs(e->local - day) - 25569) * 86400 - (e->utc + e->offset)) > 1e-3) return 0;
     }
     next += d->eventCount;
   }
@@ -456,6 +461,18 @@ static void checkClockChange(const Library* lib) {
     }
   }
   check(winter && summer && sunrises == 3, "GMT before 01:00 UTC on the 28th, BST after", "");
+}
+
+/* Every request the Linux library is compared on, well formed here too (the refusal aside). */
+static void checkPrintedRequests(const Library* lib) {
+  static Result r;
+  for (size_t i = 0; i < sizeof PrintedRequests / sizeof PrintedRequests[0]; ++i) {
+    runRequest(lib, &PrintedRequests[i], &r);
+    if (r.status != TAVREL32_ALMANAC_BAD_ZONE) {
+      check(r.status == TAVREL32_ALMANAC_OK && wellFormed(&PrintedRequests[i], &r),
+            "every event on its date, in order, at its instant", PrintedRequests[i].name);
+    }
+  }
 }
 
 /* A refusal stores nothing: not a date, not an event, not the count. */
@@ -674,6 +691,7 @@ static int runChecks(void) {
 #endif
   checkWorkedDates(&lib);
   checkClockChange(&lib);
+  checkPrintedRequests(&lib);
   checkRefusals(&lib);
   checkComputersClock(&lib);
   checkHostFpStates(&lib);
