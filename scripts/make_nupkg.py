@@ -1,14 +1,17 @@
 """Writes the NuGet package of the .NET binding, reproducibly (every entry dated SOURCE_DATE_EPOCH,
 in a fixed order, the assembly's module id derived from its contents):
 
-    make_nupkg.py DIST VERSION ASSEMBLY X86-DLL X64-DLL LINUX-SO README
+    make_nupkg.py DIST VERSION ASSEMBLY README WIN-X86 WIN-X64 LINUX-X64
 
     lib/net45/Tavrel32.dll                    the managed wrapper (bindings/dotnet/Tavrel32.cs)
-    runtimes/win-x86/native/Tavrel32.dll      the native libraries, where .NET (Core) and
-    runtimes/win-x64/native/Tavrel32.dll      NuGet's asset rules look for them
-    runtimes/linux-x64/native/libTavrel32.so
-    build/Tavrel32.targets                    copies the right DLL for .NET Framework projects,
-                                              which do not read runtimes/
+    runtimes/win-x86/native/...               the native libraries, where .NET (Core) and
+    runtimes/win-x64/native/...               NuGet's asset rules look for them: every file of
+    runtimes/linux-x64/native/...             the folders WIN-X86, WIN-X64 and LINUX-X64
+                                              (Tavrel32.dll, Tavrel32Almanac.dll and its tzdata/;
+                                              libTavrel32.so, libTavrel32Almanac.so)
+    build/Tavrel32.targets                    copies the right DLLs (and tzdata/) for .NET
+                                              Framework projects, which do not read runtimes/,
+                                              and keeps tzdata/ a folder where .NET flattens them
     README.md, Tavrel32.nuspec and the Open Packaging Conventions parts
 
 A plain OPC zip: Debian's nuget (2.8, Mono) packs with the time of packing and a random part
@@ -36,7 +39,7 @@ NUSPEC = """<?xml version="1.0" encoding="utf-8"?>
     <authors>Tavrel32 developers</authors>
     <license type="expression">{license}</license>
     <projectUrl>{url}</projectUrl>
-    <description>The Moon's age and the times of sunrise and sunset for a day at a site, as clock times of UTC+9, from the native Tavrel32 library (included for win-x86, win-x64 and linux-x64), with a C# wrapper: Tavrel32.Day, Tavrel32.Days and the library's own SYUTUBOTU and tavrel32_days.</description>
+    <description>The Moon's age and the times of sunrise and sunset for a day at a site, as clock times of UTC+9, from the native Tavrel32 library, and the almanac of the dates of a time zone (sunrises and sunsets, twilights, the Moon and its phases) from the native Tavrel32Almanac library (both included for win-x86, win-x64 and linux-x64; on Linux the almanac reads the system's zone database, tzdata), with a C# wrapper: Tavrel32.Day, Tavrel32.Days, Tavrel32.Almanac, Tavrel32.LocalDays and the libraries' own SYUTUBOTU, tavrel32_days and tavrel32_almanac.</description>
     <readme>README.md</readme>
     <tags>sunrise sunset moon almanac native</tags>
   </metadata>
@@ -44,9 +47,11 @@ NUSPEC = """<?xml version="1.0" encoding="utf-8"?>
 """
 
 TARGETS = """<?xml version="1.0" encoding="utf-8"?>
-<!-- .NET Framework projects do not read runtimes/: this copies the native library of the
-     project's platform beside the program (x86 or x64), or both into x86\\ and x64\\ beside it
-     for AnyCPU, where the program picks one with SetDllDirectory (see README.md). -->
+<!-- .NET Framework projects do not read runtimes/: this copies the native libraries of the
+     project's platform beside the program (x86 or x64), or both sets into x86\\ and x64\\ beside
+     it for AnyCPU, where the program picks one with SetDllDirectory (see README.md). Each set is
+     Tavrel32.dll, Tavrel32Almanac.dll and the folder tzdata, which Tavrel32Almanac.dll reads from
+     beside itself. -->
 <Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
   <PropertyGroup>
     <Tavrel32Native>$(MSBuildThisFileDirectory)..\\runtimes\\</Tavrel32Native>
@@ -54,45 +59,68 @@ TARGETS = """<?xml version="1.0" encoding="utf-8"?>
     <Tavrel32Platform Condition="'$(Tavrel32Platform)' == ''">$(Platform)</Tavrel32Platform>
   </PropertyGroup>
   <ItemGroup Condition="'$(TargetFrameworkIdentifier)' == '.NETFramework'">
-    <None Include="$(Tavrel32Native)win-x86\\native\\Tavrel32.dll"
-          Condition="'$(Tavrel32Platform)' == 'x86'">
-      <Link>Tavrel32.dll</Link>
-      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
-      <Visible>false</Visible>
-    </None>
-    <None Include="$(Tavrel32Native)win-x64\\native\\Tavrel32.dll"
-          Condition="'$(Tavrel32Platform)' == 'x64'">
-      <Link>Tavrel32.dll</Link>
-      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
-      <Visible>false</Visible>
-    </None>
-    <None Include="$(Tavrel32Native)win-x86\\native\\Tavrel32.dll"
-          Condition="'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'">
-      <Link>x86\\Tavrel32.dll</Link>
-      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
-      <Visible>false</Visible>
-    </None>
-    <None Include="$(Tavrel32Native)win-x64\\native\\Tavrel32.dll"
-          Condition="'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'">
-      <Link>x64\\Tavrel32.dll</Link>
-      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
-      <Visible>false</Visible>
-    </None>
-  </ItemGroup>
+{items}  </ItemGroup>
+  <!-- .NET (Core) with a RuntimeIdentifier copies a package's native files into the output
+       folder without their subfolders: the zone files go back into tzdata\\ there, beside
+       Tavrel32Almanac.dll. -->
+  <Target Name="Tavrel32TzdataBesideTheAlmanac" AfterTargets="ResolvePackageAssets"
+          Condition="'$(TargetFrameworkIdentifier)' != '.NETFramework' And '$(RuntimeIdentifier)' != ''">
+    <ItemGroup>
+      <NativeCopyLocalItems Condition="'%(NativeCopyLocalItems.NuGetPackageId)' == 'Tavrel32' And $([System.String]::Copy('%(NativeCopyLocalItems.FullPath)').Replace('\\', '/').Contains('/native/tzdata/'))">
+        <DestinationSubDirectory>tzdata\\</DestinationSubDirectory>
+      </NativeCopyLocalItems>
+    </ItemGroup>
+  </Target>
 </Project>
 """
+
+# Which platform's set goes where, for .NET Framework: (runtime folder, condition, folder beside
+# the program).
+FRAMEWORK_COPIES = [
+    ("win-x86", "'$(Tavrel32Platform)' == 'x86'", ""),
+    ("win-x64", "'$(Tavrel32Platform)' == 'x64'", ""),
+    ("win-x86", "'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'", "x86\\"),
+    ("win-x64", "'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'", "x64\\"),
+]
+
+COPY_ITEM = """    <None Include="$(Tavrel32Native){rid}\\native\\{source}" Condition="{condition}">
+      <Link>{folder}{link}</Link>
+      <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
+      <Visible>false</Visible>
+    </None>
+"""
+
+
+def targets():
+    """build/Tavrel32.targets: for each platform set, the two DLLs and every file of tzdata."""
+    items = ""
+    for rid, condition, folder in FRAMEWORK_COPIES:
+        for source, link in [("Tavrel32.dll", "Tavrel32.dll"),
+                             ("Tavrel32Almanac.dll", "Tavrel32Almanac.dll"),
+                             ("tzdata\\*", "tzdata\\%(Filename)%(Extension)")]:
+            items += COPY_ITEM.format(rid=rid, source=source, condition=condition, folder=folder,
+                                      link=link)
+    return TARGETS.format(items=items)
+
 
 CONTENT_TYPES = """<?xml version="1.0" encoding="utf-8"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
   <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml" />
   <Default Extension="psmdcp" ContentType="application/vnd.openxmlformats-package.core-properties+xml" />
-  <Default Extension="nuspec" ContentType="application/octet" />
-  <Default Extension="dll" ContentType="application/octet" />
-  <Default Extension="so" ContentType="application/octet" />
-  <Default Extension="targets" ContentType="application/octet" />
-  <Default Extension="md" ContentType="application/octet" />
-</Types>
+{types}</Types>
 """
+
+
+def content_types(names):
+    """[Content_Types].xml: every part needs a type, by its extension or, for a file without one
+    (the zone database's "europe"), by its own name."""
+    extensions = sorted({os.path.splitext(n)[1][1:] for n in names} - {"", "rels", "psmdcp"})
+    types = "".join(f'  <Default Extension="{e}" ContentType="application/octet" />\n'
+                    for e in extensions)
+    types += "".join(f'  <Override PartName="/{n}" ContentType="application/octet" />\n'
+                     for n in names if not os.path.splitext(n)[1])
+    return CONTENT_TYPES.format(types=types)
+
 
 RELS = """<?xml version="1.0" encoding="utf-8"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
@@ -159,25 +187,36 @@ def entry(name):
     return info
 
 
+def native_files(rid, folder):
+    """(part name, bytes) of every file of a folder (recursively, in order), under
+    runtimes/RID/native/."""
+    found = []
+    for where, _, names in os.walk(folder):
+        found += [os.path.relpath(os.path.join(where, n), folder).replace(os.sep, "/")
+                  for n in names]
+    return [(f"runtimes/{rid}/native/{f}", open(os.path.join(folder, f), "rb").read())
+            for f in sorted(found)]
+
+
 def main(argv):
     if len(argv) != 8:
         sys.exit(__doc__)
-    dist, version, assembly, x86, x64, so, readme = argv[1:]
+    dist, version, assembly, readme, x86, x64, linux = argv[1:]
     part = hashlib.sha256(f"{ID} {version}".encode()).hexdigest()[:32]
     read = lambda p: open(p, "rb").read()  # noqa: E731
-    files = [
-        ("[Content_Types].xml", CONTENT_TYPES.encode()),
-        ("_rels/.rels", RELS.format(id=ID, part=part).encode()),
+    parts = [
         (f"{ID}.nuspec", NUSPEC.format(id=ID, version=version, license=LICENSE, url=PROJECT_URL).encode()),
         ("README.md", read(readme)),
-        ("build/Tavrel32.targets", TARGETS.encode()),
+        ("build/Tavrel32.targets", targets().encode()),
         ("lib/net45/Tavrel32.dll", fixed_mvid(read(assembly))),
-        ("runtimes/linux-x64/native/libTavrel32.so", read(so)),
-        ("runtimes/win-x64/native/Tavrel32.dll", read(x64)),
-        ("runtimes/win-x86/native/Tavrel32.dll", read(x86)),
+        *native_files("linux-x64", linux),
+        *native_files("win-x64", x64),
+        *native_files("win-x86", x86),
         (f"package/services/metadata/core-properties/{part}.psmdcp",
          CORE.format(id=ID, version=version).encode()),
     ]
+    files = [("[Content_Types].xml", content_types([n for n, _ in parts]).encode()),
+             ("_rels/.rels", RELS.format(id=ID, part=part).encode())] + parts
     path = os.path.join(dist, f"{ID}.{version}.nupkg")
     with zipfile.ZipFile(path, "w") as z:
         for name, data in files:

@@ -1,12 +1,14 @@
-"""Writes the Python package of bindings/python as a wheel with a native library inside, or as an
+"""Writes the Python package of bindings/python as a wheel with native libraries inside, or as an
 sdist, reproducibly (every file dated SOURCE_DATE_EPOCH, in a fixed order):
 
-    make_wheel.py wheel DIST PLATFORM-TAG LIBRARY DEST   e.g. manylinux_2_17_x86_64.manylinux2014_x86_64
-                                                         build/libTavrel32.so.1 libTavrel32.so.1
+    make_wheel.py wheel DIST PLATFORM-TAG SOURCE DEST [SOURCE DEST ...]
+        e.g. manylinux_2_34_x86_64 build/libTavrel32.so.1 libTavrel32.so.1
+             win32 stage/x86/Tavrel32.dll x86/Tavrel32.dll stage/x86/tzdata x86/tzdata
     make_wheel.py sdist DIST
 
 The package is pure Python over ctypes, so the wheels are py3-none-<platform>: the platform tag
-says which native library is inside (DEST, a path inside the package). Prints the file written.
+says which native libraries are inside. Each SOURCE is a file, stored at DEST (a path inside the
+package), or a folder, whose files are stored under DEST. Prints the file written.
 """
 
 import base64
@@ -36,10 +38,13 @@ def project():
     return field("name"), field("version"), field("description"), field("requires-python"), extras
 
 
-def metadata():
+def metadata(external=()):
+    """The core metadata; ``external`` names what the system must provide (Requires-External,
+    which pip does not act on: it tells the user)."""
     name, version, summary, python, extras = project()
     lines = ["Metadata-Version: 2.1", f"Name: {name}", f"Version: {version}", f"Summary: {summary}",
              f"Requires-Python: {python}"]
+    lines += [f"Requires-External: {e}" for e in external]
     for extra, requirements in sorted(extras.items()):
         lines.append(f"Provides-Extra: {extra}")
         lines += [f'Requires-Dist: {r}; extra == "{extra}"' for r in requirements]
@@ -69,14 +74,33 @@ def _zip_time():
     return t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec
 
 
-def wheel(dist, platform, library, dest):
+def native_files(pairs):
+    """(path inside the archive, bytes) of each SOURCE DEST pair: a file, or a folder's files
+    (recursively, in order of their paths)."""
+    for source, dest in pairs:
+        if not os.path.isdir(source):
+            yield f"tavrel32/{dest}", open(source, "rb").read()
+            continue
+        found = []
+        for folder, _, names in os.walk(source):
+            for f in names:
+                path = os.path.join(folder, f)
+                found.append(os.path.relpath(path, source).replace(os.sep, "/"))
+        for relative in sorted(found):
+            yield f"tavrel32/{dest}/{relative}", open(os.path.join(source, relative), "rb").read()
+
+
+def wheel(dist, platform, *pairs):
     name, version, _, _, _ = project()
     tags = [f"py3-none-{p}" for p in platform.split(".")]
     path = os.path.join(dist, f"{name}-{version}-py3-none-{platform}.whl")
     info = f"{name}-{version}.dist-info"
     files = list(package_files())
-    files.append((f"tavrel32/{dest}", open(library, "rb").read()))
-    files.append((f"{info}/METADATA", metadata().encode()))
+    files += list(native_files(zip(pairs[::2], pairs[1::2])))
+    # On Linux the almanac library reads the system's zone database, /usr/share/zoneinfo (Debian's
+    # and Ubuntu's tzdata, Fedora's tzdata); the Windows wheels carry the database's text.
+    external = ["tzdata"] if platform.startswith("manylinux") else []
+    files.append((f"{info}/METADATA", metadata(external).encode()))
     files.append((f"{info}/WHEEL", ("Wheel-Version: 1.0\nGenerator: tavrel32 make_wheel.py\n"
                                     "Root-Is-Purelib: false\n"
                                     + "".join(f"Tag: {t}\n" for t in tags)).encode()))
@@ -116,7 +140,7 @@ def sdist(dist):
 
 
 def main(argv):
-    if len(argv) == 6 and argv[1] == "wheel":
+    if len(argv) >= 6 and len(argv) % 2 == 0 and argv[1] == "wheel":
         print(wheel(*argv[2:]))
     elif len(argv) == 3 and argv[1] == "sdist":
         print(sdist(argv[2]))

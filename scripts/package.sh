@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Builds every package into dist/ (or DIST):
-#   Tavrel32-<version>-windows.zip      both DLLs, tavrel.exe, the header, the bindings, a README
-#   tavrel32_<version>_<arch>.deb       the library, header, CMake package, pkg-config file, tavrel
+#   Tavrel32-<version>-windows.zip      Tavrel32.dll and Tavrel32Almanac.dll (with its tzdata\
+#                                       beside it) for each bitness, tavrel.exe, the headers, the
+#                                       bindings, a README
+#   tavrel32_<version>_<arch>.deb       both libraries, their headers, CMake package and pkg-config
+#                                       files, tavrel
 #   Tavrel32-<version>-linux-<arch>.tar.gz   the same files, relocatable
-#   tavrel32-<version>-py3-none-<platform>.whl   the Python package with the library inside, for
-#                                       Linux x86-64 (manylinux 2.17), win32 and win_amd64
+#   tavrel32-<version>-py3-none-<platform>.whl   the Python package with both libraries inside,
+#                                       for Linux x86-64 (manylinux 2.34), win32 and win_amd64
 #   tavrel32-<version>.tar.gz           the Python package's sdist
 #   Tavrel32.<version>.nupkg            the .NET wrapper with the native libraries of win-x86,
 #                                       win-x64 and linux-x64
+# On Linux the almanac library reads the system's zone database (/usr/share/zoneinfo, tzdata):
+# the .deb depends on tzdata; the tarball, the wheel and the NuGet package need it installed.
 # Usage: scripts/package.sh [DIST]. Build trees go to build-pkg* (or TAVREL32_PACKAGE_BUILD).
 # The zip, the Python packages and the NuGet package are reproducible: the same source gives the
 # same bytes.
@@ -33,6 +38,11 @@ cmake --build "$builds/linux" -j "$jobs" > /dev/null
 rm -rf "$builds/linux/cpack"  # no package of an earlier version in a reused build tree
 (cd "$builds/linux" && cpack -B "$builds/linux/cpack" > /dev/null)
 cp "$builds/linux/cpack"/*.deb "$builds/linux/cpack"/*.tar.gz "$dist/"
+# The almanac library of the wheel and the NuGet package, with the date library, ERFA and the
+# C++ runtime inside (cmake/package/wheel): neither package can declare Debian's libraries.
+cmake -S cmake/package/wheel -B "$builds/wheel-linux" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$builds/wheel-linux" -j "$jobs" --target Tavrel32Almanac > /dev/null
+linux_almanac="$builds/wheel-linux/tavrel32/almanac/libTavrel32Almanac.so.$version"
 
 # Windows: both DLLs and the 32-bit tavrel.exe, which runs on 32- and 64-bit Windows.
 for arch in i686 x86_64; do
@@ -43,11 +53,14 @@ done
 name=Tavrel32-$version-windows
 stage="$builds/stage/$name"
 rm -rf "$builds/stage" && mkdir -p "$stage/x86" "$stage/x64" "$stage/include"
-cp "$builds/win-i686/bin/Tavrel32.dll" "$stage/x86/"
-cp "$builds/win-x86_64/bin/Tavrel32.dll" "$stage/x64/"
+for arch in x86 x64; do
+  bin="$builds/win-$([ $arch = x86 ] && echo i686 || echo x86_64)/bin"
+  cp "$bin/Tavrel32.dll" "$bin/Tavrel32Almanac.dll" "$stage/$arch/"
+  cp -r "$bin/tzdata" "$stage/$arch/"  # Tavrel32Almanac.dll reads it beside itself
+done
 cp "$builds/win-i686/bin/tavrel.exe" "$stage/"
 cp -r "$builds/win-i686/bin/tzdata" "$stage/"  # tavrel --tz reads it beside itself
-cp include/tavrel32.h "$stage/include/"
+cp include/tavrel32.h include/tavrel32_almanac.h "$stage/include/"
 # The bindings as committed, without test builds or caches.
 git ls-files bindings 2>/dev/null | grep -v -e '/__pycache__/' -e '^bindings/CMakeLists.txt$' > "$builds/stage/files" ||
   find bindings -type f ! -path '*/__pycache__/*' > "$builds/stage/files"
@@ -61,23 +74,36 @@ find "$stage" -type f -exec chmod 644 {} + && find "$stage" -type d -exec chmod 
 rm -f "$dist/$name.zip"
 (cd "$builds/stage" && find "$name" -print | LC_ALL=C sort |
    TZ=UTC zip -X -D -q -9 "$dist/$name.zip" -@)
-# Python: a wheel per platform with that platform's library inside, and the sdist.
+# Python: a wheel per platform with that platform's libraries inside, and the sdist. The Linux
+# tag is the oldest glibc both libraries run on. Linked against Debian 12's glibc, the almanac
+# library (its C++ runtime and the date library's thread and file calls) binds pthread_once at
+# GLIBC_2.34 (where libpthread joined the C library), stat at 2.33 and __libc_single_threaded
+# at 2.32: so 2.34 (Debian 12, Ubuntu 22.04, RHEL 9 and later); a lower tag needs a build on an
+# older glibc. tests/package/check_packages.sh reads both libraries' symbol versions against it.
+linux_tag=manylinux_2_34_x86_64
 rm -f "$dist"/tavrel32-*.whl "$dist/tavrel32-$version.tar.gz"
-python3 scripts/make_wheel.py wheel "$dist" manylinux_2_17_x86_64.manylinux2014_x86_64 \
-        "$builds/linux/libTavrel32.so.$version" libTavrel32.so.1 > /dev/null
-python3 scripts/make_wheel.py wheel "$dist" win32 "$stage/x86/Tavrel32.dll" x86/Tavrel32.dll \
-        > /dev/null
-python3 scripts/make_wheel.py wheel "$dist" win_amd64 "$stage/x64/Tavrel32.dll" x64/Tavrel32.dll \
-        > /dev/null
+python3 scripts/make_wheel.py wheel "$dist" $linux_tag \
+        "$builds/linux/libTavrel32.so.$version" libTavrel32.so.1 \
+        "$linux_almanac" libTavrel32Almanac.so.1 > /dev/null
+for arch in x86 x64; do
+  python3 scripts/make_wheel.py wheel "$dist" "$([ $arch = x86 ] && echo win32 || echo win_amd64)" \
+          "$stage/$arch/Tavrel32.dll" $arch/Tavrel32.dll \
+          "$stage/$arch/Tavrel32Almanac.dll" $arch/Tavrel32Almanac.dll \
+          "$stage/$arch/tzdata" $arch/tzdata > /dev/null
+done
 python3 scripts/make_wheel.py sdist "$dist" > /dev/null
 
 # .NET: the wrapper compiled by Mono's C# compiler, and the native libraries, as a NuGet package.
 mkdir -p "$builds/dotnet"
 mcs -langversion:7.2 -warnaserror -target:library -out:"$builds/dotnet/Tavrel32.dll" \
     bindings/dotnet/Tavrel32.cs
+# Each runtime's native folder as the package holds it; the kit's x86 and x64 folders already are.
+linux_native="$builds/stage/linux-x64"
+mkdir -p "$linux_native"
+cp "$builds/linux/libTavrel32.so.$version" "$linux_native/libTavrel32.so"
+cp "$linux_almanac" "$linux_native/libTavrel32Almanac.so"
 python3 scripts/make_nupkg.py "$dist" "$version" "$builds/dotnet/Tavrel32.dll" \
-        "$stage/x86/Tavrel32.dll" "$stage/x64/Tavrel32.dll" \
-        "$builds/linux/libTavrel32.so.$version" bindings/dotnet/README.md > /dev/null
+        bindings/dotnet/README.md "$stage/x86" "$stage/x64" "$linux_native" > /dev/null
 
 echo "Packages in $dist:"
 (cd "$dist" && ls -1 ./*.zip ./*.deb ./*.tar.gz ./*.whl ./*.nupkg | sed 's|^\./|  |')

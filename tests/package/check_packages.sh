@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
 # Usage: check_packages.sh DIST: the packages scripts/package.sh made are complete and usable.
-# The .deb and the .tar.gz are each unpacked into a scratch root, where a tiny consumer is built
-# both with find_package(Tavrel32 CONFIG) and with pkg-config and must get one day right; the
-# Windows zip holds what a Windows user needs; the Python wheels hold the package and the right
-# library, carry true tags, and the Linux one installs and works in a fresh virtual environment
-# on every Python 3.8 or later the machine has; the NuGet package installs from a local feed with
-# Debian's nuget, and a C# program built against it runs with mono on its Linux library; building
-# everything again from the same source in fresh build trees gives the same bytes.
+# The .deb and the .tar.gz are each unpacked into a scratch root, where tiny consumers of both
+# libraries are built both with find_package(Tavrel32 CONFIG) and with pkg-config and must get
+# their days right; the Windows zip holds what a Windows user needs, and under wine its almanac
+# DLLs pass the Windows host's checks from the unzipped kit and answer field for field as the
+# Linux library does; the Python wheels hold the package and the right libraries, carry true
+# tags (the Linux libraries' NEEDED entries and symbol versions), and the Linux one installs and
+# works in a fresh virtual environment on every Python 3.8 or later the machine has; the NuGet
+# package installs from a local feed with Debian's nuget, and a C# program built against it runs
+# with mono on its Linux libraries; building everything again from the same source in fresh
+# build trees gives the same bytes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dist=$(realpath "$1")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
+export WINEDEBUG=-all
+# The almanac's Windows test host, which also prints a fixed list of requests field for field:
+# built for Linux here, its lines from each Linux almanac library are what every DLL must print.
+almanac_host_source="$here/../windows/almanac_host.c"
+almanac_include="$here/../../include"
+cc -std=c11 -Wall -Wextra -O1 -I "$almanac_include" -o "$scratch/almanac_host" \
+   "$almanac_host_source" -ldl -lm
+almanac_lines() {  # library: the host's lines from it
+  "$scratch/almanac_host" print "$1" || fail "almanac_host print $1"
+}
+almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_status_text "
+exports_of() { nm -D --defined-only "$1" | awk '{print $3}' | sort | tr '\n' ' '; }
+same_almanac() {  # name, lines file: the lines are the .deb library's
+  cmp -s "$scratch/almanac-deb.txt" "$2" ||
+    { diff "$scratch/almanac-deb.txt" "$2" | head -n 20
+      fail "$1 answers otherwise than the .deb's library"; }
+}
 
 consume() {  # root: usr-like prefix holding lib/, include/, bin/
   local prefix=$1 name=$2 libdir
@@ -29,6 +49,20 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
   cc -o "$scratch/$name-pc" "$here/consumer/consumer.c" \
      $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs tavrel32)
   LD_LIBRARY_PATH="$libdir" "$scratch/$name-pc" || fail "$name: pkg-config consumer"
+  # The almanac library: its soname, its three functions and nothing else (the version script
+  # survived the strip), and a consumer of it built both ways.
+  readelf -d "$libdir/libTavrel32Almanac.so.1" | grep -q 'SONAME.*\[libTavrel32Almanac.so.1\]' ||
+    fail "$name: the almanac library's soname"
+  exported=$(exports_of "$libdir/libTavrel32Almanac.so.1")
+  [ "$exported" = "$almanac_exports" ] || fail "$name: the almanac library exports $exported"
+  LD_LIBRARY_PATH="$libdir" "$scratch/$name-cmake/almanac_consumer" ||
+    fail "$name: find_package almanac consumer"
+  # shellcheck disable=SC2046
+  cc -std=c11 -o "$scratch/$name-almanac-pc" "$here/consumer/almanac_consumer.c" \
+     $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs tavrel32-almanac)
+  LD_LIBRARY_PATH="$libdir" "$scratch/$name-almanac-pc" > /dev/null ||
+    fail "$name: pkg-config almanac consumer"
+  almanac_lines "$libdir/libTavrel32Almanac.so.1" > "$scratch/almanac-$name.txt"
   "$prefix/bin/tavrel" 2020-06-21 --lon 139.6917 --lat 35.6895 --utc-offset +09:00 --library-days \
     --csv | grep -q ',04:26,19:00,' ||
     fail "$name: tavrel"
@@ -37,7 +71,7 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
   "$prefix/bin/tavrel" 2024-01-26 --lon 139.6917 --lat 35.6895 --tz Asia/Tokyo --phases --moon \
     --csv | grep -q ',2024-01-26T17:21+09:00,-,2024-01-26T07:18+09:00,Full Moon 2024-01-26T02:54+09:00$' ||
     fail "$name: tavrel --moon --phases"
-  echo "$name: find_package and pkg-config consumers and tavrel (with --tz) work"
+  echo "$name: find_package and pkg-config consumers of both libraries and tavrel (with --tz) work"
 }
 
 deb=$(ls "$dist"/tavrel32_*.deb)
@@ -46,81 +80,188 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "deb depends on libc6"
 dpkg-deb -f "$deb" Depends | grep -q 'libdate-tz3' || fail "deb depends on libdate-tz3 (tavrel's zones)"
 dpkg-deb -f "$deb" Depends | grep -q 'tzdata' || fail "deb depends on tzdata"
 dpkg-deb -f "$deb" Depends | grep -q 'liberfa1' || fail "deb depends on liberfa1 (tavrel's Moon)"
+dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' ||
+  fail "deb depends on libstdc++6 (the almanac library's C++ runtime)"
+dpkg-deb -e "$deb" "$scratch/deb-control"
+grep -qx 'libTavrel32Almanac 1 tavrel32 .*' "$scratch/deb-control/shlibs" ||
+  fail "the deb's shlibs lacks libTavrel32Almanac"
 dpkg-deb -x "$deb" "$scratch/deb"
 consume "$scratch/deb/usr" deb
 
 tar xzf "$(ls "$dist"/Tavrel32-*-linux-*.tar.gz)" -C "$scratch"
 consume "$(ls -d "$scratch"/Tavrel32-*-linux-*)" tarball
+same_almanac "the tarball's almanac library" "$scratch/almanac-tarball.txt"
 
 zip=$(ls "$dist"/Tavrel32-*-windows.zip)
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
 for f in x86/Tavrel32.dll x64/Tavrel32.dll tavrel.exe include/tavrel32.h README.txt \
          tzdata/europe tzdata/zone1970.tab tzdata/windowsZones.xml tzdata/windowsZones-LICENSE tzdata/version \
-         bindings/vba/Tavrel32.bas bindings/dotnet/Tavrel32.cs bindings/pascal/Tavrel32.pas \
-         bindings/python/tavrel32/__init__.py; do
+         x86/Tavrel32Almanac.dll x64/Tavrel32Almanac.dll include/tavrel32_almanac.h \
+         bindings/vba/Tavrel32.bas bindings/vba/Tavrel32Almanac.bas bindings/dotnet/Tavrel32.cs \
+         bindings/pascal/Tavrel32.pas bindings/python/tavrel32/__init__.py; do
   echo "$listing" | grep -qx "$top/$f" || fail "the zip lacks $f"
 done
 unzip -q "$zip" -d "$scratch/zip"
-file "$scratch/zip/$top/x86/Tavrel32.dll" | grep -q 'PE32 executable (DLL).*Intel 80386' ||
-  fail "x86/Tavrel32.dll is not a 32-bit DLL"
-file "$scratch/zip/$top/x64/Tavrel32.dll" | grep -q 'PE32+ executable (DLL).*x86-64' ||
-  fail "x64/Tavrel32.dll is not a 64-bit DLL"
-grep -q $'\r$' "$scratch/zip/$top/README.txt" || fail "README.txt has no CR LF line ends"
+kit="$scratch/zip/$top"
+for dll in Tavrel32 Tavrel32Almanac; do
+  file "$kit/x86/$dll.dll" | grep -q 'PE32 executable (DLL).*Intel 80386' ||
+    fail "x86/$dll.dll is not a 32-bit DLL"
+  file "$kit/x64/$dll.dll" | grep -q 'PE32+ executable (DLL).*x86-64' ||
+    fail "x64/$dll.dll is not a 64-bit DLL"
+done
+# Tavrel32Almanac.dll reads tzdata\ beside itself: each bitness's folder has the whole database,
+# the same as tavrel.exe's.
+for arch in x86 x64; do
+  diff -r "$kit/tzdata" "$kit/$arch/tzdata" > /dev/null ||
+    fail "$arch/tzdata is not the kit's tzdata"
+done
+grep -q $'\r$' "$kit/README.txt" || fail "README.txt has no CR LF line ends"
+grep -q 'Tavrel32Almanac.dll' "$kit/README.txt" ||
+  fail "README.txt says nothing of Tavrel32Almanac.dll"
+# Under wine, from the unzipped kit as a user has it: the Windows host beside each almanac DLL
+# (with its tzdata\) runs every check it has, and prints the .deb library's lines.
+for arch in x86 x64; do
+  cross=$([ $arch = x86 ] && echo i686 || echo x86_64)-w64-mingw32-gcc
+  host="$kit/$arch/almanac_host.exe"
+  # as cmake/mingw-common.cmake and the project build it: SSE2 arithmetic, no contraction
+  "$cross" -std=c11 -O1 -msse2 -mfpmath=sse -ffp-contract=off -I "$almanac_include" -static \
+           -o "$host" "$almanac_host_source" ||
+    fail "$cross: the almanac host"
+  report=$(cd "$kit/$arch" && wine "$host" | tr -d '\r') ||
+    { echo "$report"; fail "$arch: almanac_host"; }
+  echo "$report" | grep -q "^$arch: [1-9][0-9]* passed, 0 failed$" ||
+    { echo "$report" | tail -n 20; fail "$arch/Tavrel32Almanac.dll under wine"; }
+  (cd "$kit/$arch" && wine "$host" print) | tr -d '\r' > "$scratch/almanac-$arch.txt"
+  same_almanac "$arch/Tavrel32Almanac.dll" "$scratch/almanac-$arch.txt"
+  rm "$host"
+  echo "zip: $arch/Tavrel32Almanac.dll under wine: $(echo "$report" | tail -n 1)," \
+       "the Linux library's answers"
+done
 
-# The wheels: names, tags, file lists, and the library inside each.
+# The wheels: names, tags, file lists, and the libraries inside each: the Windows ones hold each
+# bitness's two DLLs and tzdata\ from the kit, byte for byte.
 version=${top#Tavrel32-}
 version=${version%-windows}
+linux_tag=manylinux_2_34_x86_64
 wheel_files() { unzip -Z1 "$1" | LC_ALL=C sort | tr '\n' ' '; }
+kit_files() {  # arch: the kit's files of that bitness, as the wheel stores them
+  (cd "$kit" && find "$1" -type f | sed 's|^|tavrel32/|')
+}
 info="tavrel32-$version.dist-info"
 common="$info/METADATA $info/RECORD $info/WHEEL tavrel32/__init__.py tavrel32/_arrays.py tavrel32/_local.py tavrel32/py.typed"
-for w in "manylinux_2_17_x86_64.manylinux2014_x86_64 libTavrel32.so.1" \
-         "win32 x86/Tavrel32.dll" "win_amd64 x64/Tavrel32.dll"; do
+for w in "$linux_tag tavrel32/libTavrel32.so.1 tavrel32/libTavrel32Almanac.so.1" \
+         "win32 $(kit_files x86 | tr '\n' ' ')" "win_amd64 $(kit_files x64 | tr '\n' ' ')"; do
   set -- $w
-  whl="$dist/tavrel32-$version-py3-none-$1.whl"
+  plat=$1
+  shift
+  whl="$dist/tavrel32-$version-py3-none-$plat.whl"
   [ -f "$whl" ] || fail "no wheel $(basename "$whl")"
-  want=$(echo $common "tavrel32/$2" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')
+  want=$(echo $common "$@" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')
   [ "$(wheel_files "$whl")" = "$want" ] || fail "$(basename "$whl") holds: $(wheel_files "$whl")"
   tags=$(unzip -p "$whl" "$info/WHEEL" | sed -n 's/^Tag: //p' | tr '\n' ' ')
-  [ "$tags" = "$(echo "$1" | tr '.' '\n' | sed 's/^/py3-none-/' | tr '\n' ' ')" ] ||
+  [ "$tags" = "$(echo "$plat" | tr '.' '\n' | sed 's/^/py3-none-/' | tr '\n' ' ')" ] ||
     fail "$(basename "$whl") tags: $tags"
-  unzip -p "$whl" "$info/WHEEL" | grep -qx 'Root-Is-Purelib: false' || fail "$1: purelib"
+  unzip -p "$whl" "$info/WHEEL" | grep -qx 'Root-Is-Purelib: false' || fail "$plat: purelib"
 done
 for arch in x86 x64; do
   plat=$([ $arch = x86 ] && echo win32 || echo win_amd64)
-  unzip -p "$dist/tavrel32-$version-py3-none-$plat.whl" "tavrel32/$arch/Tavrel32.dll" |
-    cmp - "$scratch/zip/$top/$arch/Tavrel32.dll" || fail "the $plat wheel's DLL is not the kit's"
+  unzip -q "$dist/tavrel32-$version-py3-none-$plat.whl" "tavrel32/$arch/*" -d "$scratch/whl-$plat"
+  diff -r "$kit/$arch" "$scratch/whl-$plat/tavrel32/$arch" > /dev/null ||
+    fail "the $plat wheel's DLLs and tzdata are not the kit's"
 done
-# manylinux_2_17: the library needs no C library symbol newer than 2.17, and no library but the
-# C library's own.
-linux_whl="$dist/tavrel32-$version-py3-none-manylinux_2_17_x86_64.manylinux2014_x86_64.whl"
+# The Linux wheel's tag is true: each library needs no GLIBC symbol version above the tag's, no
+# libstdc++ (GLIBCXX, CXXABI: the almanac's C++ runtime is inside), no libgcc_s version beyond
+# manylinux's oldest policy, and no library outside the ones every glibc system has (ld.so is
+# the loader itself); the date library and ERFA are inside, not needed from Debian.
+linux_whl="$dist/tavrel32-$version-py3-none-$linux_tag.whl"
 unzip -q "$linux_whl" -d "$scratch/whl"
 lib="$scratch/whl/tavrel32/libTavrel32.so.1"
-newest=$(objdump -T "$lib" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
-[ "$(printf '%s\n2.17\n' "$newest" | sort -V | tail -n 1)" = 2.17 ] ||
-  fail "the library needs GLIBC_$newest, above manylinux 2.17"
-needed=$(readelf -d "$lib" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p' | LC_ALL=C sort | tr '\n' ' ')
-case "$needed" in "libc.so.6 " | "libc.so.6 libm.so.6 ") ;; *) fail "the library needs $needed" ;; esac
-echo "wheels: names, tags and files right; the Windows wheels' DLLs are the kit's; the Linux" \
-     "library needs GLIBC ${newest:-none} at most and only $needed"
+almanac_lib="$scratch/whl/tavrel32/libTavrel32Almanac.so.1"
+unzip -p "$linux_whl" "$info/METADATA" | grep -qx 'Requires-External: tzdata' ||
+  fail "the Linux wheel's metadata does not say it needs the system's tzdata"
+tag_glibc=$(echo "$linux_tag" | sed 's/^manylinux_\([0-9]*\)_\([0-9]*\)_.*/\1.\2/')
+newest_of() {  # library, family (GLIBC, GCC): its newest symbol version of that family, or none
+  { objdump -T "$1" | grep -o "($2_[0-9.]*)" || true; } | tr -d '()' | sed "s/^$2_//" | sort -V |
+    tail -n 1
+}
+at_most() { [ "$(printf '%s\n%s\n' "$1" "$2" | sort -V | tail -n 1)" = "$2" ]; }
+for l in "$lib" "$almanac_lib"; do
+  name=$(basename "$l")
+  newest=$(newest_of "$l" GLIBC)
+  at_most "${newest:-0}" "$tag_glibc" || fail "$name needs GLIBC_$newest, above $linux_tag"
+  gcc_newest=$(newest_of "$l" GCC)
+  at_most "${gcc_newest:-0}" 4.8.0 || fail "$name needs libgcc_s's GCC_$gcc_newest"
+  ! objdump -T "$l" | grep -q -e '(GLIBCXX_' -e '(CXXABI_' || fail "$name needs libstdc++"
+  needed=$(readelf -d "$l" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p' | LC_ALL=C sort | tr '\n' ' ')
+  for n in $needed; do
+    case "$n" in libc.so.6 | libm.so.6 | libgcc_s.so.1 | ld-linux-x86-64.so.2) ;;
+                 *) fail "$name needs $n, which a $linux_tag wheel cannot" ;; esac
+  done
+  echo "wheel: $name needs GLIBC ${newest:-none}, GCC ${gcc_newest:-none} at most and only $needed"
+done
+case "$(readelf -d "$lib" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p' | LC_ALL=C sort | tr '\n' ' ')" in
+  "libc.so.6 " | "libc.so.6 libm.so.6 ") ;;
+  *) fail "libTavrel32.so.1 needs more than the C library" ;;
+esac
+exported=$(exports_of "$almanac_lib")
+[ "$exported" = "$almanac_exports" ] ||
+  fail "the wheel's almanac library exports $exported (the C++ runtime must stay inside)"
+almanac_lines "$almanac_lib" > "$scratch/almanac-wheel.txt"
+same_almanac "the wheel's almanac library" "$scratch/almanac-wheel.txt"
+echo "wheels: names, tags and files right; the Windows wheels' DLLs and tzdata are the kit's; the" \
+     "Linux almanac library answers as the .deb's"
 # Installed with pip from the file alone into a fresh virtual environment without system site
-# packages, with no library installed and no TAVREL32_LIBRARY: the README's day, exactly.
+# packages, with no library installed and no TAVREL32_LIBRARY or TAVREL32_ALMANAC_LIBRARY: the
+# README's day, exactly; the almanac library beside the package, through ctypes and through the
+# package's own almanac, gives the library's values for that day on Tokyo's clock.
 pythons=$(ls /usr/bin/python3 "${PYENV_ROOT:-$HOME/.pyenv}"/versions/*/bin/python3 2>/dev/null || true)
 tried=0
 for py in $pythons; do
   "$py" -c 'import sys; sys.exit(sys.version_info < (3, 8))' 2> /dev/null || continue
   venv="$scratch/venv-$tried"
   "$py" -m venv "$venv" > /dev/null || fail "$py: no venv"
-  env -u TAVREL32_LIBRARY PIP_DISABLE_PIP_VERSION_CHECK=1 "$venv/bin/pip" install -q --no-index \
-      "$linux_whl" || fail "$py: pip could not install the wheel"
-  got=$(cd "$scratch" && env -u TAVREL32_LIBRARY -u PYTHONPATH "$venv/bin/python" -c '
+  env -u TAVREL32_LIBRARY -u TAVREL32_ALMANAC_LIBRARY PIP_DISABLE_PIP_VERSION_CHECK=1 \
+      "$venv/bin/pip" install -q --no-index "$linux_whl" ||
+    fail "$py: pip could not install the wheel"
+  got=$(cd "$scratch" && env -u TAVREL32_LIBRARY -u TAVREL32_ALMANAC_LIBRARY -u PYTHONPATH \
+        "$venv/bin/python" -c '
 import datetime, os, tavrel32
 d = tavrel32.day(datetime.date(2020, 6, 21), 139.6917, 35.6895)
 assert os.path.dirname(tavrel32._library._name) == os.path.dirname(tavrel32.__file__)
 print(d.raw, d.sunrise.isoformat(), d.sunset.isoformat())')
   [ "$got" = "(1, 0.3, 4.26, 19.0) 2020-06-21T04:26:00+09:00 2020-06-21T19:00:00+09:00" ] ||
     fail "$py: the installed wheel gives $got"
-  echo "wheel installed and used on $("$py" --version 2>&1)"
+  got=$(cd "$scratch" && env -u TAVREL32_LIBRARY -u TAVREL32_ALMANAC_LIBRARY -u PYTHONPATH \
+        "$venv/bin/python" -c '
+import ctypes, datetime, os, tavrel32
+folder = os.path.dirname(tavrel32.__file__)
+lib = ctypes.CDLL(os.path.join(folder, "libTavrel32Almanac.so.1"))
+class Date(ctypes.Structure):
+    _fields_ = [("moonAge", ctypes.c_double), ("dayLength", ctypes.c_double)] + \
+               [(n, ctypes.c_int) for n in ("date", "libraryDay", "result", "hasMoonAge", "sun",
+                                            "t0", "t1", "t2", "moon", "skipped", "firstEvent",
+                                            "eventCount")]
+class Event(ctypes.Structure):
+    _fields_ = [("utc", ctypes.c_double), ("local", ctypes.c_double), ("raw", ctypes.c_double)] + \
+               [(n, ctypes.c_int) for n in ("kind", "offset", "source", "libraryDay")]
+lib.tavrel32_almanac.argtypes = [ctypes.c_char_p, ctypes.c_double, ctypes.c_double] + \
+    [ctypes.c_int] * 3 + [ctypes.POINTER(Date), ctypes.c_int, ctypes.POINTER(Event), ctypes.c_int,
+                          ctypes.POINTER(ctypes.c_int)]
+dates, events, count = (Date * 1)(), (Event * 64)(), ctypes.c_int()
+status = lib.tavrel32_almanac(b"Asia/Tokyo", 139.6917, 35.6895, 44003, 44003, 0, dates, 1, events,
+                              64, ctypes.byref(count))
+print(status, [(e.kind, e.raw, e.source, e.offset) for e in events[:count.value]])
+day = tavrel32.almanac(datetime.date(2020, 6, 21), longitude=139.6917, latitude=35.6895,
+                       tz="Asia/Tokyo", twilight=None, moon=False, phases=False)[0]
+assert os.path.dirname(tavrel32._almanac_library()._name) == folder
+print([(e.kind.value, e.time.isoformat(), e.source, e.raw) for e in day.events])')
+  want="0 [(1, 4.26, 0, 32400), (2, 19.0, 0, 32400)]
+[('sunrise', '2020-06-21T04:26:00+09:00', 'library', 4.26), \
+('sunset', '2020-06-21T19:00:00+09:00', 'library', 19.0)]"
+  [ "$got" = "$want" ] ||
+    fail "$py: the installed wheel's almanac gives $got"
+  echo "wheel installed and used on $("$py" --version 2>&1), both libraries"
   tried=$((tried + 1))
 done
 [ "$tried" -gt 0 ] || fail "no Python 3.8 or later to install the wheel into"
@@ -135,29 +276,60 @@ print(tavrel32.day(datetime.date(2020, 6, 21), 139.6917, 35.6895).raw)')
 [ "$got" = "(1, 0.3, 4.26, 19.0)" ] || fail "the sdist's package gives $got"
 echo "sdist: installed offline and used"
 
-# NuGet: the file list, an install from a local feed, and a C# program against what it installed.
+# NuGet: the file list (each runtime's native folder: the kit's x86 or x64 folder, the Linux
+# wheel's libraries), every part with a content type, every file the .targets copies there, an
+# install from a local feed, and a C# program against what it installed.
 nupkg="$dist/Tavrel32.$version.nupkg"
 listed=$(unzip -Z1 "$nupkg" | grep -v '^package/services/metadata/core-properties/' |
          LC_ALL=C sort | tr '\n' ' ')
-[ "$listed" = "README.md Tavrel32.nuspec [Content_Types].xml _rels/.rels build/Tavrel32.targets lib/net45/Tavrel32.dll runtimes/linux-x64/native/libTavrel32.so runtimes/win-x64/native/Tavrel32.dll runtimes/win-x86/native/Tavrel32.dll " ] ||
-  fail "the NuGet package holds: $listed"
+want=$( (echo "README.md Tavrel32.nuspec [Content_Types].xml _rels/.rels build/Tavrel32.targets" \
+              "lib/net45/Tavrel32.dll runtimes/linux-x64/native/libTavrel32.so" \
+              "runtimes/linux-x64/native/libTavrel32Almanac.so" | tr ' ' '\n'
+         for arch in x86 x64; do
+           (cd "$kit/$arch" && find . -type f | sed "s|^\./|runtimes/win-$arch/native/|")
+         done) | LC_ALL=C sort | tr '\n' ' ')
+[ "$listed" = "$want" ] || fail "the NuGet package holds: $listed"
+unzip -q "$nupkg" 'runtimes/*' -d "$scratch/nupkg"
 for arch in x86 x64; do
-  unzip -p "$nupkg" "runtimes/win-$arch/native/Tavrel32.dll" |
-    cmp - "$scratch/zip/$top/$arch/Tavrel32.dll" || fail "the NuGet package's win-$arch DLL"
+  diff -r "$kit/$arch" "$scratch/nupkg/runtimes/win-$arch/native" > /dev/null ||
+    fail "the NuGet package's win-$arch folder is not the kit's $arch"
 done
+cmp "$scratch/nupkg/runtimes/linux-x64/native/libTavrel32.so" "$lib" &&
+  cmp "$scratch/nupkg/runtimes/linux-x64/native/libTavrel32Almanac.so" "$almanac_lib" ||
+  fail "the NuGet package's linux-x64 libraries are not the Linux wheel's"
 unzip -p "$nupkg" Tavrel32.nuspec | python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.stdin)'
-unzip -p "$nupkg" build/Tavrel32.targets | python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.stdin)'
 mkdir -p "$scratch/feed" && cp "$nupkg" "$scratch/feed/"
 (cd "$scratch" && HOME="$scratch" nuget install Tavrel32 -Version "$version" -Source "$scratch/feed" \
    -OutputDirectory "$scratch/nuget" -NonInteractive > "$scratch/nuget.log" 2>&1) ||
   { cat "$scratch/nuget.log"; fail "nuget install"; }
 installed="$scratch/nuget/Tavrel32.$version"
+python3 - "$nupkg" "$installed" <<'EOF' || fail "the NuGet package's content types or .targets"
+import glob, os, sys, zipfile, xml.dom.minidom as minidom
+nupkg, installed = sys.argv[1:]
+with zipfile.ZipFile(nupkg) as z:
+    types = minidom.parseString(z.read("[Content_Types].xml"))
+    parts = [n for n in z.namelist() if n != "[Content_Types].xml"]
+extensions = {e.getAttribute("Extension") for e in types.getElementsByTagName("Default")}
+overrides = {e.getAttribute("PartName") for e in types.getElementsByTagName("Override")}
+def extension(part):  # as OPC reads it: what follows the last dot of the last segment
+    name = part.rsplit("/", 1)[-1]
+    return name.rsplit(".", 1)[1] if "." in name else None
+untyped = [p for p in parts if "/" + p not in overrides and extension(p) not in extensions]
+assert not untyped, f"parts without a content type: {untyped}"
+# What the .targets copies for .NET Framework: each Include names files of the installed package.
+targets = minidom.parse(os.path.join(installed, "build", "Tavrel32.targets"))
+runtimes = os.path.join(installed, "runtimes") + "/"
+for item in targets.getElementsByTagName("None"):
+    include = item.getAttribute("Include").replace("$(Tavrel32Native)", runtimes).replace("\\", "/")
+    assert glob.glob(include), f"the .targets copies {include}, which the package does not hold"
+EOF
 mcs -langversion:7.2 -warnaserror -r:"$installed/lib/net45/Tavrel32.dll" \
     -out:"$scratch/nuget/consumer.exe" "$here/consumer/NugetConsumer.cs"
 cp "$installed/lib/net45/Tavrel32.dll" "$scratch/nuget/"
 LD_LIBRARY_PATH="$installed/runtimes/linux-x64/native" mono "$scratch/nuget/consumer.exe" ||
   fail "the C# program against the installed NuGet package"
-echo "nuget: installed from a local feed; a C# program built against it runs with mono"
+echo "nuget: installed from a local feed; a C# program built against it runs with mono," \
+     "SYUTUBOTU and the almanac"
 
 TAVREL32_PACKAGE_BUILD="$scratch/again" "$here/../../scripts/package.sh" "$scratch/again-dist" \
   > /dev/null
