@@ -273,7 +273,11 @@ bool Clock::ofDatabaseZone(const std::string& name, Clock& out, std::string& err
   }
   if (zone == nullptr) {
     error = "unknown time zone '" + name + "'";
-    const std::vector<std::string> nearest = nearestNames(*db, name);
+    // The database's longest name has 32 letters: a longer text is near none of them, and the
+    // distances would cost time in its length times the database's size.
+    constexpr std::size_t LongestNearName = 64;
+    const std::vector<std::string> nearest =
+        name.size() <= LongestNearName ? nearestNames(*db, name) : std::vector<std::string>{};
     for (std::size_t i = 0; i < nearest.size(); ++i) {
       error += (i == 0 ? " (nearest: " : ", ") + nearest[i];
     }
