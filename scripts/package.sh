@@ -85,6 +85,11 @@ rm -f "$dist"/tavrel32-*.whl "$dist/tavrel32-$version.tar.gz"
 python3 scripts/make_wheel.py wheel "$dist" $linux_tag \
         "$builds/linux/libTavrel32.so.$version" libTavrel32.so.1 \
         "$linux_almanac" libTavrel32Almanac.so.1 > /dev/null
+# And for systems older than that, the wheel 1.2.0 gave them: libTavrel32 alone, which calls
+# nothing in the C library, under manylinux_2_17 (pip takes the newest tag a system allows, so
+# a newer system gets the almanac too).
+python3 scripts/make_wheel.py wheel "$dist" manylinux_2_17_x86_64.manylinux2014_x86_64 \
+        "$builds/linux/libTavrel32.so.$version" libTavrel32.so.1 > /dev/null
 for arch in x86 x64; do
   python3 scripts/make_wheel.py wheel "$dist" "$([ $arch = x86 ] && echo win32 || echo win_amd64)" \
           "$stage/$arch/Tavrel32.dll" $arch/Tavrel32.dll \

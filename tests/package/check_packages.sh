@@ -150,7 +150,9 @@ kit_files() {  # arch: the kit's files of that bitness, as the wheel stores them
 }
 info="tavrel32-$version.dist-info"
 common="$info/METADATA $info/RECORD $info/WHEEL tavrel32/__init__.py tavrel32/_arrays.py tavrel32/_local.py tavrel32/py.typed"
+old_tag=manylinux_2_17_x86_64.manylinux2014_x86_64
 for w in "$linux_tag tavrel32/libTavrel32.so.1 tavrel32/libTavrel32Almanac.so.1" \
+         "$old_tag tavrel32/libTavrel32.so.1" \
          "win32 $(kit_files x86 | tr '\n' ' ')" "win_amd64 $(kit_files x64 | tr '\n' ' ')"; do
   set -- $w
   plat=$1
@@ -204,6 +206,21 @@ case "$(readelf -d "$lib" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p' | LC_ALL=C sort
   "libc.so.6 " | "libc.so.6 libm.so.6 ") ;;
   *) fail "libTavrel32.so.1 needs more than the C library" ;;
 esac
+# The older systems' wheel: its library needs nothing above glibc 2.17, and installed on its own
+# it gives the README's day, and a clear error, naming where it looked, for the almanac.
+old_whl="$dist/tavrel32-$version-py3-none-$old_tag.whl"
+unzip -q "$old_whl" -d "$scratch/whl-old"
+old_newest=$(newest_of "$scratch/whl-old/tavrel32/libTavrel32.so.1" GLIBC)
+at_most "${old_newest:-0}" 2.17 || fail "the $old_tag wheel's library needs GLIBC_$old_newest"
+/usr/bin/python3 -m venv "$scratch/venv-old" > /dev/null || fail "no venv for the $old_tag wheel"
+env -u TAVREL32_LIBRARY PIP_DISABLE_PIP_VERSION_CHECK=1 \
+    "$scratch/venv-old/bin/pip" install -q --no-index "$old_whl" || fail "pip: the $old_tag wheel"
+got=$(cd "$scratch" && env -u TAVREL32_LIBRARY -u TAVREL32_ALMANAC_LIBRARY -u PYTHONPATH \
+      "$scratch/venv-old/bin/python" -c '
+import datetime, tavrel32
+print(tavrel32.day(datetime.date(2020, 6, 21), 139.6917, 35.6895).raw)')
+[ "$got" = "(1, 0.3, 4.26, 19.0)" ] || fail "the $old_tag wheel gives $got"
+echo "wheel $old_tag: libTavrel32 alone, GLIBC ${old_newest:-none} at most, the README's day"
 exported=$(exports_of "$almanac_lib")
 [ "$exported" = "$almanac_exports" ] ||
   fail "the wheel's almanac library exports $exported (the C++ runtime must stay inside)"
