@@ -42,7 +42,7 @@ AlmanacDay Almanac::on(long date) const {
     for (const Crossing& c : sunCrossings(spans, site, altitude)) {
       (c.rising ? a.dawns : a.dusks).push_back(c.at);
     }
-    a.noons = sunTransits(spans, site);
+    if (kinds_.transit) a.noons = sunTransits(spans, site);
     if (a.dawns.empty() && a.dusks.empty()) {
       a.twilight = sunAbove(middleOf(spans), site, altitude) >= 0 ? Stays::Above : Stays::Below;
     }

@@ -19,6 +19,7 @@ struct AlmanacKinds {
   Twilight twilightKind = Twilight::Civil;
   bool moon = false;
   bool phases = false;
+  bool transit = true;  // with twilight, the Sun's transit too (it is the same for every depth)
   bool any() const { return twilight || moon || phases; }
 };
 

@@ -112,12 +112,13 @@ int almanac(const char* zone, double longitude, double latitude, int first, int 
   const bool twilights = (options & TAVREL32_ALMANAC_TWILIGHTS) != 0;
   const bool moon = (options & TAVREL32_ALMANAC_MOON) != 0;
   const bool phases = (options & TAVREL32_ALMANAC_PHASES) != 0;
-  // One almanac for each twilight's depth; the first also takes the Moon and the phases.
+  // One almanac for each twilight's depth; the first also takes the transit, the Moon and the
+  // phases, which do not depend on the depth.
   std::vector<Almanac> almanacs;
   const Twilight kinds[3] = {Twilight::Civil, Twilight::Nautical, Twilight::Astronomical};
   for (int k = 0; k < (twilights ? 3 : 1); ++k) {
     almanacs.emplace_back(first, last, site, clock,
-                          AlmanacKinds{twilights, kinds[k], k == 0 && moon, k == 0 && phases});
+                          AlmanacKinds{twilights, kinds[k], k == 0 && moon, k == 0 && phases, k == 0});
   }
   std::vector<tavrel32_almanac_date> rows;
   std::vector<tavrel32_almanac_event> all;
