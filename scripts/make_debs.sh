@@ -43,7 +43,8 @@ for pkg in "${packages[@]}"; do
   mkdir -p "$work/$pkg"
   while read -r pattern; do
     matched=("$work/stage/"$pattern)
-    [ ${#matched[@]} -gt 0 ] || fail "$pkg: nothing installed matches $pattern"
+    [ ${#matched[@]} -gt 0 ] && { [ -e "${matched[0]}" ] || [ -L "${matched[0]}" ]; } ||
+      fail "$pkg: nothing installed matches $pattern"
     for path in "${matched[@]}"; do
       relative=${path#"$work/stage/"}
       mkdir -p "$work/$pkg/$(dirname "$relative")"
