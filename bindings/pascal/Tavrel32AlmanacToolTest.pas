@@ -508,6 +508,70 @@ begin
   end;
 end;
 
+{ TavrelLibraryDays against tavrel --library-days, day for day: the moon age, the library's
+  sunrise and sunset (null where it gave none), the result and which way the Sun stayed where the
+  day failed. }
+procedure CheckLibraryDays;
+type
+  TLibraryRange = record
+    Name: string;
+    Longitude, Latitude: Double;
+    First, Last: string;
+  end;
+const
+  Ranges: array[0..2] of TLibraryRange = (
+    (Name: 'Tromso 2020'; Longitude: 18.9553; Latitude: 69.6492; First: '2020-01-01'; Last: '2020-12-31'),
+    (Name: 'McMurdo 2001'; Longitude: 166.6863; Latitude: -77.8419; First: '2001-01-01'; Last: '2001-12-31'),
+    { 0 is Greenwich and the equator here, as in the tool, not the default site }
+    (Name: 'Greenwich on the equator 2020'; Longitude: 0; Latitude: 0; First: '2020-01-01'; Last: '2020-12-31'));
+var
+  Days: TTavrelLibraryDays;
+  Ours, Theirs: TStringList;
+  Document: TJSONData;
+  Items: TJSONArray;
+  K, I: Integer;
+
+  function Raw(Has: Boolean; Value: Double): string;
+  begin
+    if Has then
+      Result := Number(Value)
+    else
+      Result := 'null';
+  end;
+
+begin
+  for K := 0 to High(Ranges) do
+  begin
+    Ours := TStringList.Create;
+    Theirs := TStringList.Create;
+    Document := nil;
+    try
+      with Ranges[K] do
+      begin
+        Days := TavrelLibraryDays(IsoDate(First), IsoDate(Last), Longitude, Latitude);
+        for I := 0 to Length(Days) - 1 do
+          Ours.Add(Format('%s age %s rise %s set %s result %d polar %s',
+            [FormatDateTime('yyyy-mm-dd', Days[I].Day), Raw(Days[I].HasMoonAge, Days[I].MoonAge),
+             Raw(Days[I].HasSunrise, Days[I].SunriseRaw), Raw(Days[I].HasSunset, Days[I].SunsetRaw),
+             Days[I].Result, PolarText(Days[I].Polar)]));
+        Items := ToolDays(Format('%s..%s --lon %s --lat %s --library-days',
+          [First, Last, Number(Longitude), Number(Latitude)]), Name + ' library days', Document);
+        for I := 0 to Items.Count - 1 do
+          Theirs.Add(Format('%s age %s rise %s set %s result %s polar %s',
+            [Text(Items.Objects[I], 'date'), Text(Items.Objects[I], 'moonAge'),
+             Text(Items.Objects[I], 'sunriseRaw'), Text(Items.Objects[I], 'sunsetRaw'),
+             Text(Items.Objects[I], 'result'), Text(Items.Objects[I], 'polar')]));
+        Check(SameLines(Ours, Theirs, Name + ', the library''s days'),
+              'TavrelLibraryDays, ' + Name + ': every day as tavrel --library-days gives it');
+      end;
+    finally
+      Document.Free;
+      Theirs.Free;
+      Ours.Free;
+    end;
+  end;
+end;
+
 var
   K: Integer;
 begin
@@ -539,6 +603,12 @@ begin
         on E: Exception do
           Check(False, 'TavrelAlmanac with aoLibraryValues, ' + Sites[LibraryValueSites[K]].Name + ': ' + E.Message);
       end;
+    try
+      CheckLibraryDays;
+    except
+      on E: Exception do
+        Check(False, 'TavrelLibraryDays: ' + E.Message);
+    end;
   end;
   WriteLn(Passed, ' passed, ', Failed, ' failed');
   if Failed <> 0 then
