@@ -5,10 +5,10 @@ constants and its structures, so that the page says what the header says and not
 Usage: header_man.py HEADER PAGE OUTPUT VERSION DATE [FUNCTION...]
   HEADER    include/tavrel32.h or include/tavrel32_almanac.h
   PAGE      the page's name (SYUTUBOTU, tavrel32_days, tavrel32_almanac)
-  FUNCTION  the functions the page covers; the comment's blocks for them, their prototypes,
-            and (for a page of a whole header) its constants and structures. Without any, PAGE.
-  --whole   (first argument) the page covers the whole header: its opening paragraph too, and
-            its constants and structures.
+  FUNCTION  the functions the page covers: the comment's blocks for them, their prototypes and
+            the constants they name. Without any, PAGE.
+  --whole   (first argument) the page covers the whole header: every function it declares, its
+            opening paragraph, all its constants and its structures.
 
 The comment's layout is the one every public header here keeps: a first line "Name: summary.",
 then for each function a line with its call ("int f(a, b)"), paragraphs, and the headings Given,
@@ -270,6 +270,10 @@ def main(argv):
         argv = argv[1:]
     header, name, output, version, date = argv[:5]
     functions = argv[5:] or [name]
+    if whole:  # every function the header declares, in the order its comment gives them
+        source = open(header, encoding="utf-8").read()
+        declared = declarations(source)
+        functions = [f for f in blocks(comment_lines(source))[2] if f in declared]
     text = page(header, name, functions, whole, version, date)
     with open(output, "w", encoding="utf-8") as f:
         f.write(text)

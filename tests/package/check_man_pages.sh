@@ -14,9 +14,15 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 render() { MANWIDTH=200 man -l "$1" 2> "$scratch/man.err" | col -b; [ ! -s "$scratch/man.err" ] ||
              { cat "$scratch/man.err"; fail "man -l $(basename "$1") complains"; }; }
 
+# The almanac's page covers every function its header declares, each found by its own name.
+almanac_functions=$(sed -n 's/^TAVREL32_API .*[ *]\([a-z0-9_]*\)(.*/\1/p' "$include/tavrel32_almanac.h")
+for function in $almanac_functions; do
+  [ "$(realpath "$mandir/$function.3")" = "$mandir/tavrel32_almanac.3" ] ||
+    fail "man $function does not find tavrel32_almanac(3)"
+done
 # page, the whatis entries lexgrog must find (one name each)
 for entry in "tavrel.1 tavrel" "SYUTUBOTU.3 SYUTUBOTU" "tavrel32_days.3 tavrel32_days" \
-             "tavrel32_almanac.3 tavrel32_almanac tavrel32_almanac_status_text tavrel32_almanac_layout"; do
+             "tavrel32_almanac.3 $(echo $almanac_functions)"; do
   set -- $entry
   page="$mandir/$1"
   shift

@@ -29,7 +29,7 @@ cc -std=c11 -Wall -Wextra -O1 -I "$almanac_include" -o "$scratch/almanac_host" \
 almanac_lines() {  # library: the host's lines from it
   "$scratch/almanac_host" print "$1" || fail "almanac_host print $1"
 }
-almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_status_text "
+almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_library_days tavrel32_almanac_status_text "
 exports_of() { nm -D --defined-only "$1" | awk '{print $3}' | sort | tr '\n' ' '; }
 same_almanac() {  # name, lines file: the lines are the .deb library's
   cmp -s "$scratch/almanac-deb.txt" "$2" ||
@@ -142,7 +142,11 @@ man="$scratch/deb-man"
 mkdir -p "$man"
 for page in "$scratch"/deb/usr/share/man/man*/*.gz; do
   [ -e "$page" ] || fail "$(basename "$page") links to nothing"
-  [ -L "$page" ] || zcat "$page" > "$man/$(basename "$page" .gz)"
+  if [ -L "$page" ]; then
+    ln -s "$(basename "$(readlink "$page")" .gz)" "$man/$(basename "$page" .gz)"
+  else
+    zcat "$page" > "$man/$(basename "$page" .gz)"
+  fi
 done
 "$here/check_man_pages.sh" "$man" "$scratch/deb/usr/include" "$scratch/deb/usr/bin/tavrel"
 "$here/check_completion.sh" "$scratch/deb/usr/share/bash-completion/completions/tavrel" \
