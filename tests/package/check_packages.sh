@@ -332,7 +332,8 @@ class Date(ctypes.Structure):
                                             "eventCount")]
 class Event(ctypes.Structure):
     _fields_ = [("utc", ctypes.c_double), ("local", ctypes.c_double), ("raw", ctypes.c_double)] + \
-               [(n, ctypes.c_int) for n in ("kind", "offset", "source", "libraryDay")]
+               [(n, ctypes.c_int) for n in ("kind", "offset", "source", "libraryDay",
+                                            "date", "shown")]
 lib.tavrel32_almanac.argtypes = [ctypes.c_char_p, ctypes.c_double, ctypes.c_double] + \
     [ctypes.c_int] * 3 + [ctypes.POINTER(Date), ctypes.c_int, ctypes.POINTER(Event), ctypes.c_int,
                           ctypes.POINTER(ctypes.c_int)]
