@@ -21,7 +21,12 @@ constexpr double HorizonRefractionRad = 34.0 / 60 * 3.14159265358979323846 / 180
 constexpr double SunAberrationRad = 20.49552 / 206264.80624709636;  // annual aberration, κ
 constexpr double Pi = 3.14159265358979323846;
 
-constexpr seconds PhaseStep{6 * 3600};
+// The step of the search for the phases. The elongation grows all the time, by 10 to 15.5 degrees
+// a day, so a day's step holds at most one crossing of each quarter and never sees a change of
+// half a turn; and since the bisection's test is monotonic within a step, it ends on the same
+// second from any bracket that holds the crossing: a longer step gives the same instants for
+// fewer evaluations of the ephemerides (each costs some 50 µs).
+constexpr seconds PhaseStep{86400};
 
 double mjdOf(sys_seconds t) {
   return static_cast<double>((t - sys_seconds{MjdEpoch}).count()) / 86400;
