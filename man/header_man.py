@@ -220,7 +220,7 @@ def page(header, name, functions, whole, version, date):
     library = "Tavrel32Almanac" if "almanac" in include else "Tavrel32"
     module = "tavrel32-almanac" if "almanac" in include else "tavrel32"
     out = ['.TH %s 3 "%s" "Tavrel32 %s" "Tavrel32 Manual"' % (name, date, version),
-           ".SH NAME", "%s \\- %s" % (", ".join(functions).replace("_", "_"), roff(summary)),
+           ".SH NAME", "%s \\- %s" % (", ".join(functions), roff(summary)),
            ".SH SYNOPSIS", ".nf", ".B #include <%s>" % include]
     for function in functions:
         out.append(".PP")
@@ -247,7 +247,8 @@ def page(header, name, functions, whole, version, date):
         for names, text in entries:
             first = True
             for define, value in names:
-                out.extend([".TP" if first else ".TQ", "\\fB%s\\fP %s" % (roff(define), roff(value))])
+                out.extend([".TP" if first else ".TQ",
+                            "\\fB%s\\fP %s" % (roff(define), roff(value))])
                 first = False
             out.append(roff(text) if text else "")
     if whole:

@@ -16,10 +16,11 @@
 #   Tavrel32.<version>.nupkg            the .NET wrapper with the native libraries of win-x86,
 #                                       win-x64 and linux-x64
 # On Linux the almanac library reads the system's zone database (/usr/share/zoneinfo, tzdata):
-# the .debs of the almanac library and the tool depend on tzdata; the tarball, the wheel and the NuGet package need it installed.
+# the .debs of the almanac library and the tool depend on tzdata; the tarball, the wheel and the
+# NuGet package need it installed.
 # Usage: scripts/package.sh [DIST]. Build trees go to build-pkg* (or TAVREL32_PACKAGE_BUILD).
-# The zip, the Python packages and the NuGet package are reproducible: the same source gives the
-# same bytes.
+# The zip, the .debs, the Python packages and the NuGet package are reproducible: the same source
+# gives the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -63,7 +63,11 @@ complete_line() {  # TZDIR word...: the sorted completions of the last word
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE="" previous=""
     for w in "${COMP_WORDS[@]}"; do  # as typed: no space around the = of --tz=Europe/L
-      if [ "$w" = = ] || [ "$previous" = = ]; then COMP_LINE+=$w; else COMP_LINE+=${COMP_LINE:+ }$w; fi
+      if [ "$w" = = ] || [ "$previous" = = ]; then
+        COMP_LINE+=$w
+      else
+        COMP_LINE+=${COMP_LINE:+ }$w
+      fi
       previous=$w
     done
     COMP_POINT=${#COMP_LINE}
@@ -103,7 +107,8 @@ done
 zones=$(complete_line "" tavrel --tz Europe/)
 [ "$(echo "$zones" | wc -w)" -gt 20 ] || fail "the system's zones under Europe/: $zones"
 for zone in $zones local; do
-  "$tavrel" 2020-06-21 --lon 0.1 --lat 51.5 --tz "$zone" --csv > /dev/null || fail "tavrel refuses --tz $zone"
+  "$tavrel" 2020-06-21 --lon 0.1 --lat 51.5 --tz "$zone" --csv > /dev/null ||
+    fail "tavrel refuses --tz $zone"
 done
 echo "bash completion: every option of --help; the twilights and the system's" \
      "$(echo "$zones" | wc -w) zones under Europe/ it offers, tavrel takes"

@@ -15,7 +15,8 @@ render() { MANWIDTH=200 man -l "$1" 2> "$scratch/man.err" | col -b; [ ! -s "$scr
              { cat "$scratch/man.err"; fail "man -l $(basename "$1") complains"; }; }
 
 # The almanac's page covers every function its header declares, each found by its own name.
-almanac_functions=$(sed -n 's/^TAVREL32_API .*[ *]\([a-z0-9_]*\)(.*/\1/p' "$include/tavrel32_almanac.h")
+almanac_functions=$(sed -n 's/^TAVREL32_API .*[ *]\([a-z0-9_]*\)(.*/\1/p' \
+                        "$include/tavrel32_almanac.h")
 for function in $almanac_functions; do
   [ "$(realpath "$mandir/$function.3")" = "$mandir/tavrel32_almanac.3" ] ||
     fail "man $function does not find tavrel32_almanac(3)"
@@ -55,13 +56,15 @@ for page in SYUTUBOTU tavrel32_days tavrel32_almanac; do
   # Every parameter is described: a term of the description (a line of its own, alone or with
   # the names it shares its description with), or named in it.
   sed -n '/^DESCRIPTION/,/^[A-Z]/p' "$text" > "$scratch/$page.description"
-  for parameter in $(tr '\n' ' ' < "$scratch/$page.c" | grep -oE '[A-Za-z]+ *[,)]' | tr -d ' ,)'); do
+  parameters=$(tr '\n' ' ' < "$scratch/$page.c" | grep -oE '[A-Za-z]+ *[,)]' | tr -d ' ,)')
+  for parameter in $parameters; do
     grep -qw "$parameter" "$scratch/$page.description" ||
       fail "$page(3) does not describe the parameter $parameter"
   done
   # The argument lists are lists: the first parameter is a term of its own.
-  first=$(tr '\n' ' ' < "$scratch/$page.c" | grep -oE '[A-Za-z]+ *[,)]' | head -n 1 | tr -d ' ,)')
-  grep -A 1 '^\.TP' "$mandir/$page.3" | grep -qE "^\\\\fB([A-Za-z]+, )*$first(, [A-Za-z]+)*\\\\fP$" ||
+  first=$(echo "$parameters" | head -n 1)
+  grep -A 1 '^\.TP' "$mandir/$page.3" |
+    grep -qE "^\\\\fB([A-Za-z]+, )*$first(, [A-Za-z]+)*\\\\fP$" ||
     fail "$page(3) does not list its first parameter $first as a term"
   grep -q "^SEE ALSO" "$text" || fail "$page(3) has no SEE ALSO"
 done
@@ -70,7 +73,8 @@ header="$include/tavrel32_almanac.h"
 for name in $(sed -n 's/^#define \(TAVREL32_[A-Z_]*\) [0-9].*/\1/p' "$header"); do
   grep -qE "^ {7}$name [0-9]" "$text" || fail "tavrel32_almanac(3) lacks the constant $name"
 done
-for field in $(sed -n '/^typedef struct/,/^}/p' "$header" | sed -n 's/^  [a-z]\+ \([A-Za-z]*\)[[;].*/\1/p'); do
+fields=$(sed -n '/^typedef struct/,/^}/p' "$header" | sed -n 's/^  [a-z]\+ \([A-Za-z]*\)[[;].*/\1/p')
+for field in $fields; do
   grep -qE "^ {7}[a-z]+ $field(\[[0-9]+\])?$" "$text" ||
     fail "tavrel32_almanac(3) lacks the structure field $field"
 done

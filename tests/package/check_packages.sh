@@ -4,8 +4,8 @@
 # changelogs and Depends; the libraries with an ldconfig trigger, shlibs and symbols), install
 # together with apt (simulated), and carry the tarball's files, man pages and bash completion
 # that pass their checks. The .debs and the .tar.gz are each unpacked into a scratch root, where
-# tiny consumers of both libraries are built both with find_package(Tavrel32 CONFIG) and with pkg-config and must get
-# their days right; the Windows zip holds what a Windows user needs, and under wine its almanac
+# tiny consumers of both libraries are built both with find_package(Tavrel32 CONFIG) and with
+# pkg-config and must get their days right; the Windows zip holds what a Windows user needs, and under wine its almanac
 # DLLs pass the Windows host's checks from the unzipped kit and answer field for field as the
 # Linux library does; the Python wheels hold the package and the right libraries, carry true
 # tags (the Linux libraries' NEEDED entries and symbol versions), and the Linux one installs and
@@ -29,7 +29,8 @@ cc -std=c11 -Wall -Wextra -O1 -I "$almanac_include" -o "$scratch/almanac_host" \
 almanac_lines() {  # library: the host's lines from it
   "$scratch/almanac_host" print "$1" || fail "almanac_host print $1"
 }
-almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_library_days tavrel32_almanac_status_text "
+almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_library_days "
+almanac_exports+="tavrel32_almanac_status_text "
 exports_of() { nm -D --defined-only "$1" | awk '{print $3}' | sort | tr '\n' ' '; }
 same_almanac() {  # name, lines file: the lines are the .deb library's
   cmp -s "$scratch/almanac-deb.txt" "$2" ||
@@ -87,7 +88,8 @@ for pkg in libtavrel32-1 libtavrel32almanac1 libtavrel32-dev tavrel; do
   dpkg-deb -x "$deb" "$scratch/deb"
   dpkg-deb -x "$deb" "$scratch/files-$pkg"
   doc="$scratch/files-$pkg/usr/share/doc/$pkg"
-  cmp -s "$doc/copyright" "$here/../../cmake/package/debian/copyright" || fail "$pkg: copyright file"
+  cmp -s "$doc/copyright" "$here/../../cmake/package/debian/copyright" ||
+    fail "$pkg: copyright file"
   [ "$(zcat "$doc/changelog.Debian.gz" | head -n 1 | sed 's/.*(\(.*)\).*/\1/; s/)//')" = \
     "$(dpkg-deb -f "$deb" Version)" ] || fail "$pkg: changelog.Debian.gz is not of its version"
   zcat "$doc/changelog.gz" | grep -q '^## ' || fail "$pkg: no upstream changelog"
@@ -123,7 +125,8 @@ done
    dpkg-deb -c "$dist/${pkg}_"*.deb | awk '$1 !~ /^d/ {print $6}'
  done) | sed 's|^\./||' | grep -v -e '^usr/share/doc/' -e '^usr/share/lintian/' |
   sed 's|^\(usr/share/man/.*\)\.gz$|\1|' | LC_ALL=C sort > "$scratch/deb-files"
-[ -z "$(uniq -d "$scratch/deb-files")" ] || fail "files in two packages: $(uniq -d "$scratch/deb-files")"
+[ -z "$(uniq -d "$scratch/deb-files")" ] ||
+  fail "files in two packages: $(uniq -d "$scratch/deb-files")"
 tar tzf "$dist"/Tavrel32-*-linux-*.tar.gz | grep -v '/$' | sed 's|^[^/]*/|usr/|' |
   grep -v '^usr/share/doc/Tavrel32/' | LC_ALL=C sort > "$scratch/tarball-files"
 diff "$scratch/tarball-files" "$scratch/deb-files" ||
@@ -133,9 +136,11 @@ lintian --fail-on error,warning "${debs[@]}" > "$scratch/lintian.txt" 2>&1 ||
   { cat "$scratch/lintian.txt"; fail "lintian"; }
 ! grep -E '^[EW]: ' "$scratch/lintian.txt" || fail "lintian reports errors or warnings"
 # apt installs them together (simulated: the machine is not changed), from the files alone.
-apt-get install -s -q "${debs[@]}" > "$scratch/apt.txt" 2>&1 || { cat "$scratch/apt.txt"; fail "apt"; }
+apt-get install -s -q "${debs[@]}" > "$scratch/apt.txt" 2>&1 ||
+  { cat "$scratch/apt.txt"; fail "apt"; }
 for pkg in libtavrel32-1 libtavrel32almanac1 libtavrel32-dev tavrel; do
-  grep -q "^Inst $pkg " "$scratch/apt.txt" || { cat "$scratch/apt.txt"; fail "apt would not install $pkg"; }
+  grep -q "^Inst $pkg " "$scratch/apt.txt" ||
+    { cat "$scratch/apt.txt"; fail "apt would not install $pkg"; }
 done
 # The manual pages and the completion as installed.
 man="$scratch/deb-man"
@@ -166,7 +171,8 @@ same_almanac "the tarball's almanac library" "$scratch/almanac-tarball.txt"
 zip=$(ls "$dist"/Tavrel32-*-windows.zip)
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
-for f in x86/Tavrel32.dll x64/Tavrel32.dll tavrel.exe include/tavrel32.h README.txt LICENSE.txt COPYRIGHT.txt \
+for f in x86/Tavrel32.dll x64/Tavrel32.dll tavrel.exe include/tavrel32.h README.txt \
+         LICENSE.txt COPYRIGHT.txt \
          tzdata/europe tzdata/zone1970.tab tzdata/windowsZones.xml tzdata/windowsZones-LICENSE tzdata/version \
          x86/Tavrel32Almanac.dll x64/Tavrel32Almanac.dll include/tavrel32_almanac.h \
          bindings/vba/Tavrel32.bas bindings/vba/Tavrel32Almanac.bas bindings/dotnet/Tavrel32.cs \
