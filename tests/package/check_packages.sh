@@ -26,7 +26,7 @@ cc -std=c11 -Wall -Wextra -O1 -I "$almanac_include" -o "$scratch/almanac_host" \
 almanac_lines() {  # library: the host's lines from it
   "$scratch/almanac_host" print "$1" || fail "almanac_host print $1"
 }
-almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_status_text "
+almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_library_days tavrel32_almanac_status_text "
 exports_of() { nm -D --defined-only "$1" | awk '{print $3}' | sort | tr '\n' ' '; }
 same_almanac() {  # name, lines file: the lines are the .deb library's
   cmp -s "$scratch/almanac-deb.txt" "$2" ||
@@ -49,7 +49,7 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
   cc -o "$scratch/$name-pc" "$here/consumer/consumer.c" \
      $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs tavrel32)
   LD_LIBRARY_PATH="$libdir" "$scratch/$name-pc" || fail "$name: pkg-config consumer"
-  # The almanac library: its soname, its three functions and nothing else (the version script
+  # The almanac library: its soname, its four functions and nothing else (the version script
   # survived the strip), and a consumer of it built both ways.
   readelf -d "$libdir/libTavrel32Almanac.so.1" | grep -q 'SONAME.*\[libTavrel32Almanac.so.1\]' ||
     fail "$name: the almanac library's soname"
@@ -140,7 +140,8 @@ for arch in x86 x64; do
 done
 
 # The wheels: names, tags, file lists, and the libraries inside each: the Windows ones hold each
-# bitness's two DLLs and tzdata\ from the kit, byte for byte.
+# bitness's two DLLs and tzdata\ from the kit, byte for byte, and that bitness's tavrel.exe; all
+# but the manylinux_2_17 one hold the tool and the command tavrel (entry_points.txt).
 version=${top#Tavrel32-}
 version=${version%-windows}
 linux_tag=manylinux_2_34_x86_64
@@ -149,11 +150,15 @@ kit_files() {  # arch: the kit's files of that bitness, as the wheel stores them
   (cd "$kit" && find "$1" -type f | sed 's|^|tavrel32/|')
 }
 info="tavrel32-$version.dist-info"
-common="$info/METADATA $info/RECORD $info/WHEEL tavrel32/__init__.py tavrel32/_arrays.py tavrel32/_local.py tavrel32/py.typed"
+common="$info/METADATA $info/RECORD $info/WHEEL $info/LICENSE tavrel32/__init__.py
+        tavrel32/__main__.py tavrel32/_arrays.py tavrel32/_local.py tavrel32/_tool.py
+        tavrel32/py.typed"
+command="$info/entry_points.txt"
 old_tag=manylinux_2_17_x86_64.manylinux2014_x86_64
-for w in "$linux_tag tavrel32/libTavrel32.so.1 tavrel32/libTavrel32Almanac.so.1" \
+for w in "$linux_tag tavrel32/libTavrel32.so.1 tavrel32/libTavrel32Almanac.so.1 tavrel32/bin/tavrel $command" \
          "$old_tag tavrel32/libTavrel32.so.1" \
-         "win32 $(kit_files x86 | tr '\n' ' ')" "win_amd64 $(kit_files x64 | tr '\n' ' ')"; do
+         "win32 $(kit_files x86 | tr '\n' ' ') tavrel32/x86/tavrel.exe $command" \
+         "win_amd64 $(kit_files x64 | tr '\n' ' ') tavrel32/x64/tavrel.exe $command"; do
   set -- $w
   plat=$1
   shift
@@ -165,12 +170,41 @@ for w in "$linux_tag tavrel32/libTavrel32.so.1 tavrel32/libTavrel32Almanac.so.1"
   [ "$tags" = "$(echo "$plat" | tr '.' '\n' | sed 's/^/py3-none-/' | tr '\n' ' ')" ] ||
     fail "$(basename "$whl") tags: $tags"
   unzip -p "$whl" "$info/WHEEL" | grep -qx 'Root-Is-Purelib: false' || fail "$plat: purelib"
+  # The licence and who wrote it: MIT, the repository's LICENSE byte for byte.
+  unzip -p "$whl" "$info/METADATA" > "$scratch/METADATA"
+  grep -qx 'License: MIT' "$scratch/METADATA" && grep -qx 'Author: the Tavrel32 authors' "$scratch/METADATA" ||
+    fail "$plat: the metadata names no MIT licence or authors"
+  unzip -p "$whl" "$info/LICENSE" | cmp -s - "$here/../../LICENSE" ||
+    fail "$plat: the wheel's LICENSE is not the repository's"
+  if [ "$plat" != "$old_tag" ]; then
+    [ "$(unzip -p "$whl" "$command")" = "$(printf '[console_scripts]\ntavrel = tavrel32._tool:main')" ] ||
+      fail "$plat: the command tavrel: $(unzip -p "$whl" "$command")"
+  fi
 done
 for arch in x86 x64; do
   plat=$([ $arch = x86 ] && echo win32 || echo win_amd64)
   unzip -q "$dist/tavrel32-$version-py3-none-$plat.whl" "tavrel32/$arch/*" -d "$scratch/whl-$plat"
-  diff -r "$kit/$arch" "$scratch/whl-$plat/tavrel32/$arch" > /dev/null ||
+  diff -r -x tavrel.exe "$kit/$arch" "$scratch/whl-$plat/tavrel32/$arch" > /dev/null ||
     fail "the $plat wheel's DLLs and tzdata are not the kit's"
+  # Its tool: that bitness's build (tavrel.exe reads the tzdata\ beside it), which under wine
+  # from the unpacked wheel answers as the .deb's tool.
+  exe="$scratch/whl-$plat/tavrel32/$arch/tavrel.exe"
+  file "$exe" | grep -q "$([ $arch = x86 ] && echo 'PE32 executable (console) Intel 80386' ||
+                          echo 'PE32+ executable (console) x86-64')" ||
+    fail "$plat: tavrel.exe is $(file -b "$exe")"
+  diff -r "$kit/tzdata" "$scratch/whl-$plat/tavrel32/$arch/tzdata" > /dev/null ||
+    fail "$plat: the tzdata beside tavrel.exe is not the kit's tavrel.exe's"
+  for args in "2020-06-21 --tz Asia/Tokyo --lon 139.6917 --lat 35.6895" \
+              "2026-03-28..2026-03-30 --tz Europe/Berlin --lon 13.405 --lat 52.52 --twilight civil --moon --phases --json" \
+              "--version"; do
+    # shellcheck disable=SC2086
+    want=$("$scratch/deb/usr/bin/tavrel" $args) || fail "the .deb's tavrel $args"
+    # shellcheck disable=SC2086
+    got=$(cd "$scratch" && wine "$exe" $args | tr -d '\r') || fail "$plat: wine tavrel.exe $args"
+    [ "$got" = "$want" ] || { diff <(echo "$want") <(echo "$got") | head -n 10
+                              fail "$plat: tavrel.exe $args answers otherwise than the .deb's tool"; }
+  done
+  echo "wheel $plat: tavrel.exe under wine answers as the .deb's tool"
 done
 # The Linux wheel's tag is true: each library needs no GLIBC symbol version above the tag's, no
 # libstdc++ (GLIBCXX, CXXABI: the almanac's C++ runtime is inside), no libgcc_s version beyond
@@ -188,7 +222,9 @@ newest_of() {  # library, family (GLIBC, GCC): its newest symbol version of that
     tail -n 1
 }
 at_most() { [ "$(printf '%s\n%s\n' "$1" "$2" | sort -V | tail -n 1)" = "$2" ]; }
-for l in "$lib" "$almanac_lib"; do
+tool="$scratch/whl/tavrel32/bin/tavrel"
+[ -x "$tool" ] || fail "the Linux wheel's tool is not executable"
+for l in "$lib" "$almanac_lib" "$tool"; do
   name=$(basename "$l")
   newest=$(newest_of "$l" GLIBC)
   at_most "${newest:-0}" "$tag_glibc" || fail "$name needs GLIBC_$newest, above $linux_tag"
@@ -261,7 +297,8 @@ class Date(ctypes.Structure):
                                             "eventCount")]
 class Event(ctypes.Structure):
     _fields_ = [("utc", ctypes.c_double), ("local", ctypes.c_double), ("raw", ctypes.c_double)] + \
-               [(n, ctypes.c_int) for n in ("kind", "offset", "source", "libraryDay")]
+               [(n, ctypes.c_int) for n in ("kind", "offset", "source", "libraryDay", "date",
+                                            "shown")]
 lib.tavrel32_almanac.argtypes = [ctypes.c_char_p, ctypes.c_double, ctypes.c_double] + \
     [ctypes.c_int] * 3 + [ctypes.POINTER(Date), ctypes.c_int, ctypes.POINTER(Event), ctypes.c_int,
                           ctypes.POINTER(ctypes.c_int)]
@@ -279,9 +316,23 @@ print([(e.kind.value, e.time.isoformat(), e.source, e.raw) for e in day.events])
   [ "$got" = "$want" ] ||
     fail "$py: the installed wheel's almanac gives $got"
   echo "wheel installed and used on $("$py" --version 2>&1), both libraries"
+  venvs="${venvs:+$venvs:}$venv"
   tried=$((tried + 1))
 done
 [ "$tried" -gt 0 ] || fail "no Python 3.8 or later to install the wheel into"
+# In each of those environments: the command tavrel and python -m tavrel32 are the .deb's tool,
+# and the binding's almanac and local days are the wheel's tool's JSON, event for event.
+(cd "$scratch" && TAVREL32_WHEEL_VENVS="$venvs" TAVREL_EXE="$scratch/deb/usr/bin/tavrel" \
+   PYTHONPATH="$here/../../bindings/python" PYTHONDONTWRITEBYTECODE=1 \
+   /usr/bin/python3 -m pytest -q -p no:cacheprovider "$here/test_wheel.py") ||
+  fail "the installed wheels' command or binding against the tool"
+echo "wheel: the command tavrel and the binding, installed on $tried Pythons, are the tool's"
+# The manylinux_2_17 wheel has no tool: python -m tavrel32 says so (no other tavrel on PATH).
+status=0
+msg=$(cd "$scratch" && PATH="$scratch/venv-old/bin" "$scratch/venv-old/bin/python" -m tavrel32 --version 2>&1) ||
+  status=$?
+[ "$status" = 127 ] && echo "$msg" | grep -q 'has no tool' ||
+  fail "python -m tavrel32 of the $old_tag wheel: status $status, $msg"
 # The sdist builds and installs offline with Debian's setuptools (no build isolation), and
 # finds the library through TAVREL32_LIBRARY.
 PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_ROOT_USER_ACTION=ignore /usr/bin/python3 -m pip install -q --no-index \
@@ -291,7 +342,19 @@ got=$(cd "$scratch" && TAVREL32_LIBRARY="$lib" PYTHONPATH="$scratch/sdist" /usr/
 import datetime, tavrel32
 print(tavrel32.day(datetime.date(2020, 6, 21), 139.6917, 35.6895).raw)')
 [ "$got" = "(1, 0.3, 4.26, 19.0)" ] || fail "the sdist's package gives $got"
-echo "sdist: installed offline and used"
+# Its licence: the repository's LICENSE at its root and in what pip installed; MIT in both
+# metadata files. Its command tavrel runs the system's tool (here the .deb's, on PATH).
+tar xzf "$dist/tavrel32-$version.tar.gz" -C "$scratch" "tavrel32-$version/LICENSE" "tavrel32-$version/PKG-INFO"
+cmp -s "$scratch/tavrel32-$version/LICENSE" "$here/../../LICENSE" || fail "the sdist's LICENSE"
+grep -qx 'License: MIT' "$scratch/tavrel32-$version/PKG-INFO" || fail "the sdist's PKG-INFO: no licence"
+installed_info="$scratch/sdist/tavrel32-$version.dist-info"
+cmp -s "$(find "$installed_info" -name LICENSE | head -n 1)" "$here/../../LICENSE" &&
+  grep -qx 'License: MIT' "$installed_info/METADATA" ||
+  fail "the sdist installed without its licence"
+got=$(cd "$scratch" && PATH="$scratch/deb/usr/bin:$PATH" PYTHONPATH="$scratch/sdist" \
+      "$scratch/sdist/bin/tavrel" --version) || fail "the sdist's command tavrel"
+[ "$got" = "tavrel $version" ] || fail "the sdist's command tavrel gives $got"
+echo "sdist: installed offline and used; its licence; its command runs the system's tavrel"
 
 # NuGet: the file list (each runtime's native folder: the kit's x86 or x64 folder, the Linux
 # wheel's libraries), every part with a content type, every file the .targets copies there, an

@@ -117,9 +117,16 @@ def same_as_the_tool(first, last, lon, lat, zone, tool_zone, library_values=Fals
     ours = list(tavrel32.local_days(a, b, lon, lat, zone, library_values=library_values))
     theirs = tool_json(f"{first}..{last}", "--lon", str(lon), "--lat", str(lat), *tool_zone,
                        *(["--library-values"] if library_values else []))
+    assert len(ours) == (b - a).days + 1 and ours[0].date == a
+    same_local_days(ours, theirs, zone, library_values)
+    return theirs
+
+
+def same_local_days(ours, theirs, zone, library_values):
+    """LocalDays against the tool's JSON for the same dates, value for value."""
     assert (theirs["dates"], theirs["values"]) == \
         ("local", "library" if library_values else "almanac")
-    assert len(ours) == len(theirs["days"]) == (b - a).days + 1
+    assert len(ours) == len(theirs["days"])
     for o, t in zip(ours, theirs["days"]):
         where = (o.date, zone)
         assert o.date.isoformat() == t["date"]
@@ -136,7 +143,6 @@ def same_as_the_tool(first, last, lon, lat, zone, tool_zone, library_values=Fals
                 # the library's offset is Python's too, where datetime holds the UTC instant
                 if isinstance(zone, dt.tzinfo) and INNER_DATES[0] <= o.date <= INNER_DATES[1]:
                     assert e.time.astimezone(zone).utcoffset() == e.time.utcoffset(), where
-    return theirs
 
 
 # The first and last dates datetime holds. East of UTC (Tokyo, +14:00) the first date's
