@@ -166,11 +166,12 @@ class AlmanacDate:
     (None: none asked for; ``"all"``: the three); ``twilight_state`` is ``"all night"`` when the
     sky never gets darker than it all date, ``"never"`` when it never gets that bright, None when
     the Sun crosses its depth (or no twilight, or "all", was asked for); ``twilight_states``
-    pairs each twilight asked for with its state, civil to astronomical. ``moon_state`` is ``"up"`` or ``"down"`` when the Moon
-    stays so all date, else None. ``skipped`` dates are those the clock jumped over (Samoa's
-    2011-12-30): they have no events. ``day_length`` runs from the date's first sunrise to the
-    sunset that ends that daylight (on this date or the next); 24 hours on a polar day, 0 on a
-    polar night, None where the date has no sunrise or the daylight has no end in sight.
+    pairs each twilight asked for with its state, civil to astronomical. ``moon_state`` is
+    ``"up"`` or ``"down"`` when the Moon stays so all date, else None. ``skipped`` dates are
+    those the clock jumped over (Samoa's 2011-12-30): they have no events. ``day_length`` runs
+    from the date's first sunrise to the sunset that ends that daylight (on this date or the
+    next); 24 hours on a polar day, 0 on a polar night, None where the date has no sunrise or
+    the daylight has no end in sight.
     """
 
     date: _dt.date
@@ -261,9 +262,10 @@ class LocalDay:
     ``source``. With ``library_values=True`` they are the library's values alone, each on the
     date its instant falls on: ``sunrise`` is then the one a one-line view shows (the library's
     value within its own UTC+9 day; of two, the one from the day nearer the date's noon) and
-    ``other_sunrise`` the other, if any. ``library_day`` is the library's day holding the date's noon: ``moon_age`` and
-    ``result`` are its. A ``library_day`` past 9999-12-31, which ``datetime`` cannot hold, is
-    None; it happens only on 9999-12-31 west of UTC, where the values are still that day's.
+    ``other_sunrise`` the other, if any. ``library_day`` is the library's day holding the
+    date's noon: ``moon_age`` and ``result`` are its. A ``library_day`` past 9999-12-31, which
+    ``datetime`` cannot hold, is None; it happens only on 9999-12-31 west of UTC, where the
+    values are still that day's.
     """
 
     date: _dt.date
