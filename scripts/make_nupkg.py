@@ -14,7 +14,8 @@ in a fixed order, the assembly's module id derived from its contents):
                                               libTavrel32.so, libTavrel32Almanac.so)
     build/Tavrel32.targets                    copies the right DLLs (and tzdata/) for .NET
                                               Framework projects, which do not read runtimes/,
-                                              the Linux libraries for Mono on Linux, and keeps
+                                              and the Linux libraries for Mono on Linux;
+    build/Tavrel32.NetCore.targets            imported by it for .NET (Core) only: keeps
                                               tzdata/ a folder where .NET flattens them
     README.md, Tavrel32.nuspec and the Open Packaging Conventions parts
 

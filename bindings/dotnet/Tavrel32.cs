@@ -2,8 +2,10 @@
 // sunrise and sunset for one day at one site, as clock times of UTC+9 whatever the site; and the
 // almanac of the dates of a clock, from the library Tavrel32Almanac.
 //
-// Copy this file into your project. SYUTUBOTU and tavrel32_days are the library's own functions;
-// Day and Days wrap them in DateTime and DateTimeOffset values. tavrel32_almanac is the almanac
+// Copy this file into your project, or take the NuGet package, which holds it compiled as
+// Tavrel32Interop.dll (named after the namespace: the native library keeps Tavrel32.dll).
+// SYUTUBOTU and tavrel32_days are the library's own functions; Day and Days wrap them in DateTime
+// and DateTimeOffset values. tavrel32_almanac is the almanac
 // library's own function; Almanac wraps it (every sunrise, sunset, twilight, transit, moonrise,
 // moonset and phase of each date of a zone, as DateTimeOffset values), and LocalDay and LocalDays
 // give the sunrise and sunset of each date of a TimeZoneInfo through it. The native libraries are
