@@ -12,6 +12,10 @@
 #include <cstring>
 
 namespace tavrel_cli {
+
+// The calendar, the clocks and the site of the almanac library's C++ side.
+using namespace tavrel_almanac;
+
 namespace {
 
 // A finite decimal number filling the whole text (a leading + allowed; subnormal numbers too).
@@ -143,7 +147,7 @@ bool parseDateSpan(const std::string& text, long& first, long& last, std::string
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,
                     std::string& error) {
   out = Request{today, today, {0, 0, true, ""}, Format::Table,
-                Clock::fixedOffset(LibraryUtcOffsetMinutes), false, false, false, false};
+                Clock::fixedOffset(LibraryUtcOffsetMinutes), "", false, false, false, false};
   bool haveLon = false, haveLat = false, haveDays = false, haveOffset = false, libraryDays = false;
   bool haveFormat = false;
   std::string zone;
@@ -239,6 +243,7 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
         return false;
       }
       out.clock = Clock::fixedOffset(minutes);
+      out.zone = tavrel_almanac::offsetText(minutes * 60);
       haveOffset = true;
     } else if (arg == "--lon") {
       if (haveLon) {
@@ -299,6 +304,7 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     return false;
   }
   if (!zone.empty() && !Clock::ofZone(zone, out.clock, error)) return false;
+  if (!haveOffset) out.zone = zone.empty() ? "local" : zone;
   // Without a clock asked for, the computer's own, as date and cal show theirs. When its
   // setting names no zone, UTC, as the C library takes it, with a warning.
   if (zone.empty() && !haveOffset && !Clock::computerZone(out.clock, out.warning)) {
@@ -324,7 +330,7 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
     return false;
   }
   if (out.localDates && !haveDays) out.firstDay = out.lastDay = todayOn(out.clock);
-  if (!zone.empty() && !haveLon) return principalPlace(out.clock, out.site, error);
+  if (!zone.empty() && !haveLon) return tavrel_almanac::principalPlace(out.clock, out.site, error);
   // A coordinate not given is the default site's.
   out.site.isDefault = !haveLon && !haveLat;
   if (!haveLon) out.site.longitude = TAVREL32_DEFAULT_LONGITUDE;

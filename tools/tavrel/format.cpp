@@ -1,7 +1,6 @@
 #include "tavrel/format.h"
 
 #include "almanac/calendar.h"
-#include "almanac/date_spans.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,6 +9,9 @@
 #include <string>
 
 namespace tavrel_cli {
+
+using namespace tavrel_almanac;
+
 namespace {
 
 const char* const WeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

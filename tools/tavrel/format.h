@@ -2,17 +2,12 @@
 // JSON escapes. A leaf: every writer takes them, none of them takes a writer.
 #pragma once
 
-#include "almanac/day_rows.h"
-#include "almanac/local_dates.h"
-#include "almanac/site.h"
-#include "almanac/zone.h"
+#include "tavrel/rows.h"
 
 #include <chrono>
 #include <string>
 
 namespace tavrel_cli {
-
-using namespace tavrel_almanac;
 
 // A time the library gave for one of its days, on the request's clock: seconds after that
 // clock's midnight and the shift of the date from the library's day (+1: the next day).

@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace tavrel_cli {
+
+using namespace tavrel_almanac;
+
 namespace {
 
 using std::chrono::sys_seconds;
@@ -27,9 +30,9 @@ bool isWord(Absence a) {
 
 // Daylight from the date's sunrise to the sunset that follows it, in elapsed time (a change of
 // the clock between them does not count).
-std::string dayLength(const LocalDate& d) { return dayLengthText(d.dayLength); }
+std::string dayLength(const DateRow& d) { return dayLengthText(d.dayLength); }
 
-std::string moonAge(const LocalDate& d) {
+std::string moonAge(const DateRow& d) {
   return d.main.haveMoonAge ? moonText(d.main.moonAge) : "";
 }
 
@@ -68,7 +71,7 @@ std::string firstOf(const std::vector<sys_seconds>& times, const Clock& clock, b
   return almanacClockText(times.front(), clock, abbreviate) + (times.size() > 1 ? "+" : "");
 }
 
-std::string twilightWord(const AlmanacDay& a, Notes& n) {
+std::string twilightWord(const DateRow& a, Notes& n) {
   if (a.twilight == Stays::Above) {
     n.allNight = true;
     return "all night";
@@ -81,16 +84,16 @@ std::string twilightWord(const AlmanacDay& a, Notes& n) {
   return "-";
 }
 
-std::string moonWord(const MoonTimes& m, Notes& n) {
-  if (m.stays != Stays::Crosses) {
+std::string moonWord(Stays moon, Notes& n) {
+  if (moon != Stays::Crosses) {
     n.moonStays = true;
-    return m.stays == Stays::Above ? "stays up" : "stays down";
+    return moon == Stays::Above ? "stays up" : "stays down";
   }
   n.noMoon = true;
   return "-";
 }
 
-std::string almanacCells(const AlmanacDay& a, const Request& r, bool abbreviate, Notes& n) {
+std::string almanacCells(const DateRow& a, const Request& r, bool abbreviate, Notes& n) {
   std::vector<std::string> cells;
   const auto noTransit = [&] {
     n.noTransit = true;
@@ -104,9 +107,9 @@ std::string almanacCells(const AlmanacDay& a, const Request& r, bool abbreviate,
   }
   if (r.moon) {
     const auto word = [&] { return moonWord(a.moon, n); };
-    cells.push_back(firstOf(a.moon.rises, r.clock, abbreviate, word, n));
-    cells.push_back(firstOf(a.moon.transits, r.clock, abbreviate, noTransit, n));
-    cells.push_back(firstOf(a.moon.sets, r.clock, abbreviate, word, n));
+    cells.push_back(firstOf(a.moonrises, r.clock, abbreviate, word, n));
+    cells.push_back(firstOf(a.moonTransits, r.clock, abbreviate, noTransit, n));
+    cells.push_back(firstOf(a.moonsets, r.clock, abbreviate, word, n));
   }
   std::string s = formatCells(cells);
   if (r.phases) {
@@ -184,7 +187,6 @@ bool printLocalTable(TextWriter& out, const Request& r) {
     clock += " (" + o.abbreviation + ", UTC" + offsetText(o.seconds) + ")";
   }
   out.printf("Site %s. Dates and times of %s.\n", siteText(r.site).c_str(), clock.c_str());
-  const Almanac almanac = almanacFor(r);
   std::string header;
   if (r.twilight) header += formatCells({"Dawn", "Noon", "Dusk"});
   if (r.moon) header += formatCells({"Moonrise", "Moon transit", "Moonset"});
@@ -205,8 +207,8 @@ bool printLocalTable(TextWriter& out, const Request& r) {
     notes.more = notes.more || events.size() > 1;
     return s;
   };
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
-  for (LocalDate d; dates.next(d);) {
+  DateRows dates(rowRequestOf(r));
+  for (DateRow d; dates.next(d);) {
     if (d.skipped) {
       out.printf("%-10s  %-3s  the clock skipped this date: it never read %s\n",
                  dateText(d.date).c_str(), weekdayName(d.date), dateText(d.date).c_str());
@@ -237,7 +239,7 @@ bool printLocalTable(TextWriter& out, const Request& r) {
     std::string length = dayLength(d);
     if (length.empty()) length.assign(1, '-');
     const std::string extra =
-        almanac.any() ? almanacCells(almanac.on(d.date), r, abbreviate, notes) : "";
+        r.anyAlmanac() ? almanacCells(d, r, abbreviate, notes) : "";
     out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s%s\n", dateText(d.date).c_str(),
                weekdayName(d.date), moonAge(d).c_str(), rise.c_str(), set.c_str(), length.c_str(),
                extra.c_str());
@@ -311,7 +313,7 @@ std::string almanacCsvHeader(const Request& r) {
   return h;
 }
 
-std::string almanacCsv(const AlmanacDay& a, const Request& r) {
+std::string almanacCsv(const DateRow& a, const Request& r) {
   std::string s;
   if (r.twilight) {
     const std::string none = stateWord(a.twilight, "all night", "never", "-");
@@ -319,9 +321,9 @@ std::string almanacCsv(const AlmanacDay& a, const Request& r) {
          csvTimes(a.dusks, r.clock, none);
   }
   if (r.moon) {
-    const std::string none = stateWord(a.moon.stays, "stays up", "stays down", "-");
-    s += "," + csvTimes(a.moon.rises, r.clock, none) + "," +
-         csvTimes(a.moon.transits, r.clock, "-") + "," + csvTimes(a.moon.sets, r.clock, none);
+    const std::string none = stateWord(a.moon, "stays up", "stays down", "-");
+    s += "," + csvTimes(a.moonrises, r.clock, none) + "," +
+         csvTimes(a.moonTransits, r.clock, "-") + "," + csvTimes(a.moonsets, r.clock, none);
   }
   if (r.phases) {
     std::string phases;
@@ -336,7 +338,8 @@ std::string almanacCsv(const AlmanacDay& a, const Request& r) {
 
 // The almanac's fields, and every time of the date in the order they happen ("events"), as an
 // almanac's daily page lists them.
-std::string almanacJson(const AlmanacDay& a, const LocalDate& d, const Request& r) {
+std::string almanacJson(const DateRow& d, const Request& r) {
+  const DateRow& a = d;
   std::vector<std::pair<sys_seconds, std::string>> events;
   const auto add = [&](sys_seconds t, const std::string& name, const std::string& time) {
     events.emplace_back(t, "{\"event\": " + jsonText(name) + ", \"time\": " + jsonText(time) +
@@ -367,16 +370,15 @@ std::string almanacJson(const AlmanacDay& a, const LocalDate& d, const Request& 
          ", \"dusks\": " + list(a.dusks, kind + " dusk");
   }
   if (r.moon) {
-    const MoonTimes& m = a.moon;
-    s += ", \"moonrise\": " + first(m.rises, "null") +
-         ", \"moonTransit\": " + first(m.transits, "null") +
-         ", \"moonset\": " + first(m.sets, "null") +
-         ", \"moon\": " + (m.stays == Stays::Crosses
+    s += ", \"moonrise\": " + first(a.moonrises, "null") +
+         ", \"moonTransit\": " + first(a.moonTransits, "null") +
+         ", \"moonset\": " + first(a.moonsets, "null") +
+         ", \"moon\": " + (a.moon == Stays::Crosses
                                ? std::string("null")
-                               : jsonText(m.stays == Stays::Above ? "up" : "down")) +
-         ", \"moonrises\": " + list(m.rises, "moonrise") +
-         ", \"moonTransits\": " + list(m.transits, "moon transit") +
-         ", \"moonsets\": " + list(m.sets, "moonset");
+                               : jsonText(a.moon == Stays::Above ? "up" : "down")) +
+         ", \"moonrises\": " + list(a.moonrises, "moonrise") +
+         ", \"moonTransits\": " + list(a.moonTransits, "moon transit") +
+         ", \"moonsets\": " + list(a.moonsets, "moonset");
   }
   if (r.phases) {
     std::string phases;
@@ -406,10 +408,9 @@ bool printLocalCsv(TextWriter& out, const Request& r) {
              "sunrise_source,sunset_source,sunrises,sunsets,skipped%s\n",
              almanacCsvHeader(r).c_str());
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
-  const Almanac almanac = almanacFor(r);
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
-  for (LocalDate d; dates.next(d);) {
-    const std::string extra = almanac.any() ? almanacCsv(almanac.on(d.date), r) : "";
+  DateRows dates(rowRequestOf(r));
+  for (DateRow d; dates.next(d);) {
+    const std::string extra = r.anyAlmanac() ? almanacCsv(d, r) : "";
     out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s,%s,%s%s\n",
                dateText(d.date).c_str(), weekdayName(d.date), csvField(r.clock.name()).c_str(),
                lon.c_str(), lat.c_str(), dateText(d.main.oleDay).c_str(), moonAge(d).c_str(),
@@ -430,12 +431,11 @@ bool printLocalJson(TextWriter& out, const Request& r) {
              rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
              r.site.isDefault ? "true" : "false", jsonEscaped(r.clock.name()).c_str(),
              r.libraryValues ? "library" : "almanac");
-  const Almanac almanac = almanacFor(r);
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
-  for (LocalDate d; dates.next(d);) {
+  DateRows dates(rowRequestOf(r));
+  for (DateRow d; dates.next(d);) {
     const std::string length = dayLength(d);
     const char* polar = polarWord(d.polar);
-    const std::string extra = almanac.any() ? almanacJson(almanac.on(d.date), d, r) : "";
+    const std::string extra = r.anyAlmanac() ? almanacJson(d, r) : "";
     out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"libraryDay\": \"%s\", "
                "\"skipped\": %s, \"moonAge\": %s, \"sunrise\": %s, \"sunset\": %s, "
                "\"dayLength\": %s, \"result\": %d, \"polar\": %s, \"otherSunrise\": %s, "

@@ -83,7 +83,7 @@ const char* const Usage =
 int main(int argc, char** argv) {
   tavrel_cli::Request request;
   std::string error;
-  if (!tavrel_cli::parseArguments(argc, argv, tavrel_cli::todayInUtcPlus9(), request, error)) {
+  if (!tavrel_cli::parseArguments(argc, argv, tavrel_almanac::todayInUtcPlus9(), request, error)) {
     std::fprintf(stderr, "tavrel: %s\n", error.c_str());
     return ExitUsage;
   }

@@ -1,6 +1,7 @@
 #include "tavrel/report.h"
 
 #include "almanac/calendar.h"
+#include "almanac/library_time.h"
 #include "tavrel/format.h"
 #include "tavrel/ics_writer.h"
 #include "tavrel/local_report.h"
@@ -15,6 +16,9 @@
 #include <string>
 
 namespace tavrel_cli {
+
+using namespace tavrel_almanac;
+
 namespace {
 
 
@@ -29,7 +33,7 @@ std::string hhmm(long minutes) {
 
 // Sunset minus sunrise in minutes. The two are on one clock, with their dates: a sunset past
 // the clock's midnight counts on the next day.
-long dayLengthMinutes(const DayRow& row) {
+long dayLengthMinutes(const LibraryDay& row) {
   long length = clockMinutes(row.sunset) - clockMinutes(row.sunrise);
   length %= MinutesPerDay;
   if (length < 0) length += MinutesPerDay;
@@ -47,7 +51,7 @@ struct RowText {
   const char* weekday;
 };
 
-RowText rowText(const DayRow& row, const Clock& clock) {
+RowText rowText(const LibraryDay& row, const Clock& clock) {
   RowText t{dateText(row.oleDay), row.haveMoonAge ? moonText(row.moonAge) : "", "", "", "",
             weekdayName(row.oleDay)};
   if (row.haveSunrise) t.sunrise = localTimeText(localTime(row.oleDay, row.sunrise, clock));
@@ -65,8 +69,8 @@ bool printTable(TextWriter& out, const Request& r) {
   out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s\n", "Date", "Day", "Moon", "Sunrise", "Sunset",
              "Day length");
   bool anyShift = false, anyNone = false, anyEdge = false;
-  DayRows rows(r.firstDay, r.lastDay, r.site);
-  for (DayRow row; rows.next(row);) {
+  LibraryDays rows(r.firstDay, r.lastDay, r.site);
+  for (LibraryDay row; rows.next(row);) {
     const RowText t = rowText(row, r.clock);
     anyShift = anyShift || t.sunrise.find('d') != std::string::npos ||
                t.sunset.find('d') != std::string::npos;
@@ -107,8 +111,8 @@ bool printCsv(TextWriter& out, const Request& r) {
              "day_length,sunrise_raw,sunset_raw,result,polar\n",
              zone.c_str(), zone.c_str());
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
-  DayRows rows(r.firstDay, r.lastDay, r.site);
-  for (DayRow row; rows.next(row);) {
+  LibraryDays rows(r.firstDay, r.lastDay, r.site);
+  for (LibraryDay row; rows.next(row);) {
     const RowText t = rowText(row, r.clock);
     out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s\n", t.date.c_str(), t.weekday, lon.c_str(),
                lat.c_str(), t.moon.c_str(), t.sunrise.c_str(), t.sunset.c_str(),
@@ -126,8 +130,8 @@ bool printJson(TextWriter& out, const Request& r) {
              "\"timeZone\": \"%s\", \"days\": [",
              rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
              r.site.isDefault ? "true" : "false", jsonEscaped(r.clock.name()).c_str());
-  DayRows rows(r.firstDay, r.lastDay, r.site);
-  for (DayRow row; rows.next(row);) {
+  LibraryDays rows(r.firstDay, r.lastDay, r.site);
+  for (LibraryDay row; rows.next(row);) {
     const RowText t = rowText(row, r.clock);
     out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"moonAge\": %s, "
                "\"sunrise\": %s, \"sunset\": %s, \"dayLength\": %s, \"sunriseRaw\": %s, "
