@@ -5,10 +5,10 @@
 // Copy this file into your project, or take the NuGet package, which holds it compiled as
 // Tavrel32Interop.dll (named after the namespace: the native library keeps Tavrel32.dll).
 // SYUTUBOTU and tavrel32_days are the library's own functions; Day and Days wrap them in DateTime
-// and DateTimeOffset values. tavrel32_almanac is the almanac
-// library's own function; Almanac wraps it (every sunrise, sunset, twilight, transit, moonrise,
-// moonset and phase of each date of a zone, as DateTimeOffset values), and LocalDay and LocalDays
-// give the sunrise and sunset of each date of a TimeZoneInfo through it. The native libraries are
+// and DateTimeOffset values. tavrel32_almanac is the almanac library's own function; Almanac
+// wraps it (every sunrise, sunset, twilight, transit, moonrise, moonset and phase of each date of
+// a zone, as DateTimeOffset values), and LocalDay and LocalDays give the sunrise and sunset of
+// each date of a TimeZoneInfo through it. The native libraries are
 // "Tavrel32" and "Tavrel32Almanac": Tavrel32.dll and Tavrel32Almanac.dll on Windows (the x86
 // builds for a 32-bit process, the x64 builds for a 64-bit one; the folder tzdata beside
 // Tavrel32Almanac.dll), libTavrel32.so and libTavrel32Almanac.so under Mono or .NET on Linux. A

@@ -7,9 +7,11 @@
 # Linux library does; the Python wheels hold the package and the right libraries, carry true
 # tags (the Linux libraries' NEEDED entries and symbol versions), and the Linux one installs and
 # works in a fresh virtual environment on every Python 3.8 or later the machine has; the NuGet
-# package installs from a local feed with Debian's nuget, and a C# program built against it runs
-# with mono on its Linux libraries; building everything again from the same source in fresh
-# build trees gives the same bytes.
+# package installs from a local feed with Debian's nuget, a C# program built against it runs
+# with mono on its Linux libraries, and xbuild projects for x86, x64 and AnyCPU (the README's
+# example, the binding's tests against tavrel, TAVREL or build/tools/tavrel) build against it,
+# run, and get the native files of their platform in bin/; building everything again from the
+# same source in fresh build trees gives the same bytes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dist=$(realpath "$1")
