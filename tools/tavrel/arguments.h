@@ -45,6 +45,9 @@ inline RowRequest rowRequestOf(const Request& r) {
           r.libraryValues, r.twilight, r.twilightKind, r.moon, r.phases};
 }
 
+// --help's text, from the same declarations the parser reads.
+std::string usageText();
+
 // Parses argv; on a bad argument returns false with one line for stderr in `error`.
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,
                     std::string& error);

@@ -1,4 +1,4 @@
-// The table, CSV and JSON of the dates of the clock asked for: each date with its sunrises and
+// The table and CSV of the dates of the clock asked for: each date with its sunrises and
 // sunsets (see local_dates.h) and, when asked, the almanac's other times.
 #include "tavrel/local_report.h"
 
@@ -19,10 +19,6 @@ using namespace tavrel_almanac;
 namespace {
 
 using std::chrono::sys_seconds;
-
-const char* polarWord(Polar p) {
-  return p == Polar::Day ? "day" : p == Polar::Night ? "night" : "";
-}
 
 bool isWord(Absence a) {
   return a == Absence::PolarDay || a == Absence::PolarNight || a == Absence::Failed;
@@ -253,8 +249,6 @@ bool printLocalTable(TextWriter& out, const Request& r) {
 
 namespace {
 
-const char* sourceName(Source s) { return s == Source::Library ? "library" : "model"; }
-
 // time, source, raw value and library day of an event, or four empty cells
 std::string csvEvent(const std::vector<Event>& events, std::size_t i, bool withSource) {
   if (events.size() <= i) return withSource ? ",,," : ",,";
@@ -262,26 +256,6 @@ std::string csvEvent(const std::vector<Event>& events, std::size_t i, bool withS
   const bool library = e.source == Source::Library;
   return isoText(e) + (withSource ? std::string(",") + sourceName(e.source) : "") + "," +
          (library ? rawNumber(e.raw) : "") + "," + (library ? dateText(e.libraryDay) : "");
-}
-
-std::string jsonText(const std::string& s) { return "\"" + s + "\""; }
-
-std::string jsonEvent(const Event& e) {
-  const bool library = e.source == Source::Library;
-  return "{\"time\": " + jsonText(isoText(e)) + ", \"utc\": " + jsonText(utcText(e.instant)) +
-         ", \"source\": " + jsonText(sourceName(e.source)) +
-         ", \"raw\": " + (library ? rawNumber(e.raw) : "null") +
-         ", \"libraryDay\": " + (library ? jsonText(dateText(e.libraryDay)) : "null") + "}";
-}
-
-std::string jsonEventAt(const std::vector<Event>& events, std::size_t i) {
-  return events.size() <= i ? "null" : jsonEvent(events[i]);
-}
-
-std::string jsonEvents(const std::vector<Event>& events) {
-  std::string s;
-  for (const Event& e : events) s += (s.empty() ? "" : ", ") + jsonEvent(e);
-  return "[" + s + "]";
 }
 
 // Every time of a kind, ';' between them; or the word for none.
@@ -296,10 +270,6 @@ std::string csvEventTimes(const std::vector<Event>& events) {
   std::string s;
   for (const Event& e : events) s += (s.empty() ? "" : ";") + isoText(e);
   return s;
-}
-
-std::string stateWord(Stays s, const char* above, const char* below, const char* crosses) {
-  return s == Stays::Above ? above : s == Stays::Below ? below : crosses;
 }
 
 std::string almanacCsvHeader(const Request& r) {
@@ -336,67 +306,6 @@ std::string almanacCsv(const DateRow& a, const Request& r) {
   return s;
 }
 
-// The almanac's fields, and every time of the date in the order they happen ("events"), as an
-// almanac's daily page lists them.
-std::string almanacJson(const DateRow& d, const Request& r) {
-  const DateRow& a = d;
-  std::vector<std::pair<sys_seconds, std::string>> events;
-  const auto add = [&](sys_seconds t, const std::string& name, const std::string& time) {
-    events.emplace_back(t, "{\"event\": " + jsonText(name) + ", \"time\": " + jsonText(time) +
-                               ", \"utc\": " + jsonText(utcText(t)) + "}");
-  };
-  for (const Event& e : d.sunrises) add(e.instant, "sunrise", isoText(e));
-  for (const Event& e : d.sunsets) add(e.instant, "sunset", isoText(e));
-  const auto list = [&](const std::vector<sys_seconds>& times, const std::string& name) {
-    std::string s;
-    for (sys_seconds t : times) {
-      const std::string time = almanacIsoText(t, r.clock);
-      if (!name.empty()) add(t, name, time);
-      s += (s.empty() ? "" : ", ") + jsonText(time);
-    }
-    return "[" + s + "]";
-  };
-  const auto first = [&](const std::vector<sys_seconds>& times, const std::string& none) {
-    return times.empty() ? none : jsonText(almanacIsoText(times.front(), r.clock));
-  };
-  std::string s;
-  if (r.twilight) {
-    const std::string kind = twilightName(r.twilightKind);
-    const std::string none = jsonText(stateWord(a.twilight, "all night", "never", "-"));
-    s += ", \"twilight\": " + jsonText(kind) + ", \"dawn\": " + first(a.dawns, none) +
-         ", \"noon\": " + first(a.noons, "null") + ", \"dusk\": " + first(a.dusks, none) +
-         ", \"dawns\": " + list(a.dawns, kind + " dawn") +
-         ", \"noons\": " + list(a.noons, "sun transit") +
-         ", \"dusks\": " + list(a.dusks, kind + " dusk");
-  }
-  if (r.moon) {
-    s += ", \"moonrise\": " + first(a.moonrises, "null") +
-         ", \"moonTransit\": " + first(a.moonTransits, "null") +
-         ", \"moonset\": " + first(a.moonsets, "null") +
-         ", \"moon\": " + (a.moon == Stays::Crosses
-                               ? std::string("null")
-                               : jsonText(a.moon == Stays::Above ? "up" : "down")) +
-         ", \"moonrises\": " + list(a.moonrises, "moonrise") +
-         ", \"moonTransits\": " + list(a.moonTransits, "moon transit") +
-         ", \"moonsets\": " + list(a.moonsets, "moonset");
-  }
-  if (r.phases) {
-    std::string phases;
-    for (const PhaseInstant& p : a.phases) {
-      const std::string time = almanacIsoText(p.instant, r.clock);
-      add(p.instant, phaseName(p.phase), time);
-      phases += (phases.empty() ? "" : ", ") + std::string("{\"phase\": ") +
-                jsonText(phaseName(p.phase)) + ", \"time\": " + jsonText(time) + "}";
-    }
-    s += ", \"phases\": [" + phases + "]";
-  }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
-  std::string all;
-  for (const auto& e : events) all += (all.empty() ? "" : ", ") + e.second;
-  return s + ", \"events\": [" + all + "]";
-}
-
 }  // namespace
 
 bool printLocalCsv(TextWriter& out, const Request& r) {
@@ -422,34 +331,6 @@ bool printLocalCsv(TextWriter& out, const Request& r) {
                csvEventTimes(d.sunrises).c_str(), csvEventTimes(d.sunsets).c_str(),
                d.skipped ? "true" : "false", extra.c_str());
   }
-  return out.flush();
-}
-
-bool printLocalJson(TextWriter& out, const Request& r) {
-  out.printf("{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
-             "\"timeZone\": \"%s\", \"dates\": \"local\", \"values\": \"%s\", \"days\": [",
-             rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
-             r.site.isDefault ? "true" : "false", jsonEscaped(r.clock.name()).c_str(),
-             r.libraryValues ? "library" : "almanac");
-  DateRows dates(rowRequestOf(r));
-  for (DateRow d; dates.next(d);) {
-    const std::string length = dayLength(d);
-    const char* polar = polarWord(d.polar);
-    const std::string extra = r.anyAlmanac() ? almanacJson(d, r) : "";
-    out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"libraryDay\": \"%s\", "
-               "\"skipped\": %s, \"moonAge\": %s, \"sunrise\": %s, \"sunset\": %s, "
-               "\"dayLength\": %s, \"result\": %d, \"polar\": %s, \"otherSunrise\": %s, "
-               "\"otherSunset\": %s, \"sunrises\": %s, \"sunsets\": %s%s}",
-               d.date == r.firstDay ? "" : ",", dateText(d.date).c_str(), weekdayName(d.date),
-               dateText(d.main.oleDay).c_str(), d.skipped ? "true" : "false",
-               d.main.haveMoonAge ? moonText(d.main.moonAge).c_str() : "null",
-               jsonEventAt(d.sunrises, 0).c_str(), jsonEventAt(d.sunsets, 0).c_str(),
-               length.empty() ? "null" : ("\"" + length + "\"").c_str(), d.main.result,
-               *polar ? ("\"" + std::string(polar) + "\"").c_str() : "null",
-               jsonEventAt(d.sunrises, 1).c_str(), jsonEventAt(d.sunsets, 1).c_str(),
-               jsonEvents(d.sunrises).c_str(), jsonEvents(d.sunsets).c_str(), extra.c_str());
-  }
-  out.printf("\n]}\n");
   return out.flush();
 }
 
