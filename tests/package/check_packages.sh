@@ -28,7 +28,7 @@ cc -std=c11 -Wall -Wextra -O1 -I "$almanac_include" -o "$scratch/almanac_host" \
 almanac_lines() {  # library: the host's lines from it
   "$scratch/almanac_host" print "$1" || fail "almanac_host print $1"
 }
-almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_status_text "
+almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_library_days tavrel32_almanac_status_text "
 exports_of() { nm -D --defined-only "$1" | awk '{print $3}' | sort | tr '\n' ' '; }
 same_almanac() {  # name, lines file: the lines are the .deb library's
   cmp -s "$scratch/almanac-deb.txt" "$2" ||
@@ -51,7 +51,7 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
   cc -o "$scratch/$name-pc" "$here/consumer/consumer.c" \
      $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs tavrel32)
   LD_LIBRARY_PATH="$libdir" "$scratch/$name-pc" || fail "$name: pkg-config consumer"
-  # The almanac library: its soname, its three functions and nothing else (the version script
+  # The almanac library: its soname, its four functions and nothing else (the version script
   # survived the strip), and a consumer of it built both ways.
   readelf -d "$libdir/libTavrel32Almanac.so.1" | grep -q 'SONAME.*\[libTavrel32Almanac.so.1\]' ||
     fail "$name: the almanac library's soname"
