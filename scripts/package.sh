@@ -11,8 +11,8 @@
 #                                       (manylinux 2.34), win32 and win_amd64; and for older
 #                                       Linux (manylinux 2.17) libTavrel32 alone
 #   tavrel32-<version>.tar.gz           the Python package's sdist
-#   Tavrel32.<version>.nupkg            the .NET wrapper with the native libraries of win-x86,
-#                                       win-x64 and linux-x64
+#   Tavrel32.<version>.nupkg            the .NET wrapper (Tavrel32Interop.dll) with the native
+#                                       libraries of win-x86, win-x64 and linux-x64
 # On Linux the almanac library reads the system's zone database (/usr/share/zoneinfo, tzdata):
 # the .deb depends on tzdata; the tarball, the wheel and the NuGet package need it installed.
 # Usage: scripts/package.sh [DIST]. Build trees go to build-pkg* (or TAVREL32_PACKAGE_BUILD).
@@ -105,17 +105,28 @@ for arch in x86 x64; do
 done
 python3 scripts/make_wheel.py sdist "$dist" > /dev/null
 
-# .NET: the wrapper compiled by Mono's C# compiler, and the native libraries, as a NuGet package.
+# .NET: the wrapper compiled by Mono's C# compiler, as the assembly Tavrel32Interop (its
+# namespace: the native Tavrel32.dll keeps its name, and both go beside a program) of the
+# project's version, with its XML documentation, and the native libraries, as a NuGet package.
 mkdir -p "$builds/dotnet"
-mcs -langversion:7.2 -warnaserror -target:library -out:"$builds/dotnet/Tavrel32.dll" \
-    bindings/dotnet/Tavrel32.cs
+cat > "$builds/dotnet/AssemblyInfo.cs" <<EOF
+using System.Reflection;
+[assembly: AssemblyTitle("Tavrel32Interop")]
+[assembly: AssemblyDescription("Tavrel32 and Tavrel32Almanac for .NET")]
+[assembly: AssemblyVersion("$version")]
+[assembly: AssemblyFileVersion("$version")]
+[assembly: AssemblyInformationalVersion("$version")]
+EOF
+mcs -langversion:7.2 -warnaserror -target:library -out:"$builds/dotnet/Tavrel32Interop.dll" \
+    -doc:"$builds/dotnet/Tavrel32Interop.xml" bindings/dotnet/Tavrel32.cs \
+    "$builds/dotnet/AssemblyInfo.cs"
 # Each runtime's native folder as the package holds it; the kit's x86 and x64 folders already are.
 linux_native="$builds/stage/linux-x64"
 mkdir -p "$linux_native"
 cp "$builds/linux/libTavrel32.so.$version" "$linux_native/libTavrel32.so"
 cp "$linux_almanac" "$linux_native/libTavrel32Almanac.so"
-python3 scripts/make_nupkg.py "$dist" "$version" "$builds/dotnet/Tavrel32.dll" \
-        bindings/dotnet/README.md "$stage/x86" "$stage/x64" "$linux_native" > /dev/null
+python3 scripts/make_nupkg.py "$dist" "$version" "$builds/dotnet/Tavrel32Interop.dll" \
+        "$builds/dotnet/Tavrel32Interop.xml" bindings/dotnet/README.md "$stage/x86" "$stage/x64" "$linux_native" > /dev/null
 
 echo "Packages in $dist:"
 (cd "$dist" && ls -1 ./*.zip ./*.deb ./*.tar.gz ./*.whl ./*.nupkg | sed 's|^\./|  |')

@@ -7,9 +7,11 @@
 # Linux library does; the Python wheels hold the package and the right libraries, carry true
 # tags (the Linux libraries' NEEDED entries and symbol versions), and the Linux one installs and
 # works in a fresh virtual environment on every Python 3.8 or later the machine has; the NuGet
-# package installs from a local feed with Debian's nuget, and a C# program built against it runs
-# with mono on its Linux libraries; building everything again from the same source in fresh
-# build trees gives the same bytes.
+# package installs from a local feed with Debian's nuget, a C# program built against it runs
+# with mono on its Linux libraries, and xbuild projects for x86, x64 and AnyCPU (the README's
+# example, the binding's tests against tavrel, TAVREL or build/tools/tavrel) build against it,
+# run, and get the native files of their platform in bin/; building everything again from the
+# same source in fresh build trees gives the same bytes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dist=$(realpath "$1")
@@ -357,13 +359,16 @@ got=$(cd "$scratch" && PATH="$scratch/deb/usr/bin:$PATH" PYTHONPATH="$scratch/sd
 echo "sdist: installed offline and used; its licence; its command runs the system's tavrel"
 
 # NuGet: the file list (each runtime's native folder: the kit's x86 or x64 folder, the Linux
-# wheel's libraries), every part with a content type, every file the .targets copies there, an
-# install from a local feed, and a C# program against what it installed.
+# wheel's libraries), every part with a content type, the metadata, the assembly's name and
+# version, an install from a local feed, and programs built against what it installed as users
+# build them: xbuild projects for x86, x64 and AnyCPU, run with mono, each with the native files
+# the .targets copied into bin/.
 nupkg="$dist/Tavrel32.$version.nupkg"
 listed=$(unzip -Z1 "$nupkg" | grep -v '^package/services/metadata/core-properties/' |
          LC_ALL=C sort | tr '\n' ' ')
 want=$( (echo "README.md Tavrel32.nuspec [Content_Types].xml _rels/.rels build/Tavrel32.targets" \
-              "lib/net45/Tavrel32.dll runtimes/linux-x64/native/libTavrel32.so" \
+              "build/Tavrel32.NetCore.targets lib/net45/Tavrel32Interop.dll" \
+              "lib/net45/Tavrel32Interop.xml runtimes/linux-x64/native/libTavrel32.so" \
               "runtimes/linux-x64/native/libTavrel32Almanac.so" | tr ' ' '\n'
          for arch in x86 x64; do
            (cd "$kit/$arch" && find . -type f | sed "s|^\./|runtimes/win-$arch/native/|")
@@ -377,13 +382,22 @@ done
 cmp "$scratch/nupkg/runtimes/linux-x64/native/libTavrel32.so" "$lib" &&
   cmp "$scratch/nupkg/runtimes/linux-x64/native/libTavrel32Almanac.so" "$almanac_lib" ||
   fail "the NuGet package's linux-x64 libraries are not the Linux wheel's"
-unzip -p "$nupkg" Tavrel32.nuspec | python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.stdin)'
+unzip -p "$nupkg" Tavrel32.nuspec | python3 -c '
+import sys, xml.dom.minidom as m
+meta = m.parse(sys.stdin).getElementsByTagName("metadata")[0]
+text = lambda tag: [e.firstChild.data for e in meta.getElementsByTagName(tag)]
+license = meta.getElementsByTagName("license")
+assert text("authors") == ["the Tavrel32 authors"], text("authors")
+assert text("license") == ["MIT"] and license[0].getAttribute("type") == "expression"
+assert not meta.getElementsByTagName("projectUrl"), "a project URL"
+assert text("description") and "Tavrel32Interop" in text("description")[0]
+' || fail "the nuspec's authors, licence, URL or description"
 mkdir -p "$scratch/feed" && cp "$nupkg" "$scratch/feed/"
 (cd "$scratch" && HOME="$scratch" nuget install Tavrel32 -Version "$version" -Source "$scratch/feed" \
    -OutputDirectory "$scratch/nuget" -NonInteractive > "$scratch/nuget.log" 2>&1) ||
   { cat "$scratch/nuget.log"; fail "nuget install"; }
 installed="$scratch/nuget/Tavrel32.$version"
-python3 - "$nupkg" "$installed" <<'EOF' || fail "the NuGet package's content types or .targets"
+python3 - "$nupkg" "$installed" <<'EOF' || fail "the NuGet package's content types, .targets or documentation"
 import glob, os, sys, zipfile, xml.dom.minidom as minidom
 nupkg, installed = sys.argv[1:]
 with zipfile.ZipFile(nupkg) as z:
@@ -396,20 +410,110 @@ def extension(part):  # as OPC reads it: what follows the last dot of the last s
     return name.rsplit(".", 1)[1] if "." in name else None
 untyped = [p for p in parts if "/" + p not in overrides and extension(p) not in extensions]
 assert not untyped, f"parts without a content type: {untyped}"
-# What the .targets copies for .NET Framework: each Include names files of the installed package.
+# What the .targets copies for .NET Framework: each Include names a file of the installed package.
 targets = minidom.parse(os.path.join(installed, "build", "Tavrel32.targets"))
 runtimes = os.path.join(installed, "runtimes") + "/"
 for item in targets.getElementsByTagName("None"):
     include = item.getAttribute("Include").replace("$(Tavrel32Native)", runtimes).replace("\\", "/")
     assert glob.glob(include), f"the .targets copies {include}, which the package does not hold"
+minidom.parse(os.path.join(installed, "build", "Tavrel32.NetCore.targets"))
+# The XML documentation is the assembly's, with the calls' summaries.
+doc = minidom.parse(os.path.join(installed, "lib", "net45", "Tavrel32Interop.xml"))
+assert [n.firstChild.data for n in doc.getElementsByTagName("name")] == ["Tavrel32Interop"]
+members = {m.getAttribute("name") for m in doc.getElementsByTagName("member")}
+for m in ["T:Tavrel32Interop.Tavrel32", "P:Tavrel32Interop.TavrelAlmanacEvent.Shown"]:
+    assert m in members, f"no documentation of {m}"
+assert any(m.startswith("M:Tavrel32Interop.Tavrel32.Almanac(") for m in members)
 EOF
-mcs -langversion:7.2 -warnaserror -r:"$installed/lib/net45/Tavrel32.dll" \
+mcs -langversion:7.2 -warnaserror -r:"$installed/lib/net45/Tavrel32Interop.dll" \
     -out:"$scratch/nuget/consumer.exe" "$here/consumer/NugetConsumer.cs"
-cp "$installed/lib/net45/Tavrel32.dll" "$scratch/nuget/"
-LD_LIBRARY_PATH="$installed/runtimes/linux-x64/native" mono "$scratch/nuget/consumer.exe" ||
+cp "$installed/lib/net45/Tavrel32Interop.dll" "$scratch/nuget/"
+LD_LIBRARY_PATH="$installed/runtimes/linux-x64/native" mono "$scratch/nuget/consumer.exe" "$version" ||
   fail "the C# program against the installed NuGet package"
 echo "nuget: installed from a local feed; a C# program built against it runs with mono," \
-     "SYUTUBOTU and the almanac"
+     "SYUTUBOTU and the almanac, Tavrel32Interop $version"
+
+# As users build: bindings/dotnet/README.md's C# example and the binding's own tests, each an
+# xbuild project referencing the package as `nuget install` lays it out (tests/package/dotnet),
+# for x86, x64 and AnyCPU. Mono on Linux cannot load a Windows DLL: each program runs on the
+# Linux libraries the .targets puts beside it (no LD_LIBRARY_PATH), and the Windows side is
+# checked in bin/ file by file: both native DLLs and tzdata of the platform beside the program
+# (for AnyCPU, each bitness's in x86/ and x64/ and none beside it), the wrapper the package's.
+tavrel=${TAVREL:-$here/../../build/tools/tavrel}
+[ -x "$tavrel" ] || fail "no tool $tavrel (build it, or name it in TAVREL) for the binding's tests"
+projects="$scratch/xbuild"
+mkdir -p "$projects"
+cp "$here/dotnet/Readme.csproj" "$here/dotnet/PackageTests.csproj" \
+   "$here/../../bindings/dotnet/Tavrel32Test.cs" "$here/../../bindings/dotnet/Tavrel32AlmanacTest.cs" \
+   "$projects/"
+sed -n '/^```csharp$/,/^```$/p' "$here/../../bindings/dotnet/README.md" | sed '1d;$d' > "$projects/Program.cs"
+[ -s "$projects/Program.cs" ] || fail "bindings/dotnet/README.md has no C# example"
+(cd "$projects" && HOME="$scratch" nuget install Tavrel32 -Version "$version" -Source "$scratch/feed" \
+   -OutputDirectory packages -NonInteractive > "$scratch/xbuild-nuget.log" 2>&1) ||
+  { cat "$scratch/xbuild-nuget.log"; fail "nuget install for the xbuild projects"; }
+package="$projects/packages/Tavrel32.$version"
+# The platform an assembly was built for, from its PE and CLI headers: x64 (PE32+), x86 (32-bit
+# required) or AnyCPU.
+platform_of() {
+  python3 - "$1" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+optional = pe + 24
+if struct.unpack_from("<H", data, optional)[0] == 0x20B:
+    print("x64")
+    sys.exit()
+cli_rva = struct.unpack_from("<I", data, optional + 96 + 14 * 8)[0]
+for s in range(sections):
+    size, virtual, _, raw = struct.unpack_from("<4I", data, optional + optional_size + 40 * s + 8)
+    if virtual <= cli_rva < virtual + size:
+        flags = struct.unpack_from("<I", data, cli_rva - virtual + raw + 16)[0]
+        print("x86" if flags & 2 else "AnyCPU")
+EOF
+}
+for platform in x86 x64 AnyCPU; do
+  for project in Readme PackageTests; do
+    (cd "$projects" && xbuild /nologo /verbosity:minimal /p:Platform=$platform \
+       /p:Tavrel32Version="$version" $project.csproj > "$scratch/xbuild-$project-$platform.log" 2>&1) ||
+      { tail -n 30 "$scratch/xbuild-$project-$platform.log"; fail "xbuild $project.csproj for $platform"; }
+  done
+  bin="$projects/bin/$platform"
+  for exe in Readme PackageTests; do
+    [ "$(platform_of "$bin/$exe.exe")" = "$platform" ] ||
+      fail "xbuild for $platform: $exe.exe is built for $(platform_of "$bin/$exe.exe")"
+  done
+  cmp "$bin/Tavrel32Interop.dll" "$package/lib/net45/Tavrel32Interop.dll" ||
+    fail "$platform: bin/Tavrel32Interop.dll is not the package's wrapper"
+  for so in libTavrel32.so libTavrel32Almanac.so; do
+    cmp "$bin/$so" "$package/runtimes/linux-x64/native/$so" || fail "$platform: bin/$so is not the package's"
+  done
+  if [ $platform = AnyCPU ]; then
+    [ ! -e "$bin/Tavrel32.dll" ] && [ ! -e "$bin/Tavrel32Almanac.dll" ] ||
+      fail "AnyCPU: a native DLL beside the program would shadow one bitness's"
+    for arch in x86 x64; do
+      diff -r "$package/runtimes/win-$arch/native" "$bin/$arch" > /dev/null ||
+        fail "AnyCPU: bin/$arch is not the package's win-$arch folder"
+    done
+  else
+    native="$package/runtimes/win-$platform/native"
+    for f in Tavrel32.dll Tavrel32Almanac.dll; do
+      cmp "$bin/$f" "$native/$f" || fail "$platform: bin/$f is not the package's win-$platform one"
+    done
+    diff -r "$native/tzdata" "$bin/tzdata" > /dev/null ||
+      fail "$platform: bin/tzdata is not the package's win-$platform tzdata"
+  fi
+  got=$(cd "$bin" && env -u LD_LIBRARY_PATH LANG=C.UTF-8 mono Readme.exe) ||
+    fail "$platform: the README's example does not run"
+  [ "$(echo "$got" | head -n 2)" = "$(printf '0.3 04:26 19:00\n1 0.3 4.26 19')" ] &&
+    echo "$got" | grep -qx 'Moonrise 00:06:35 +01:00 Model' ||
+    { echo "$got"; fail "$platform: the README's example prints otherwise than its comments"; }
+  report=$(cd "$bin" && env -u LD_LIBRARY_PATH TAVREL_EXE="$tavrel" mono PackageTests.exe \
+             "$here/../golden/outputs.txt") ||
+    { echo "$report" | grep FAILED | head -n 20; fail "$platform: the binding's tests against the package"; }
+  echo "nuget, xbuild for $platform: bin/ holds the wrapper and the $platform native files; the" \
+       "README's example and the binding's tests against the package ($(echo "$report" | tail -n 1)) run"
+done
 
 TAVREL32_PACKAGE_BUILD="$scratch/again" "$here/../../scripts/package.sh" "$scratch/again-dist" \
   > /dev/null
