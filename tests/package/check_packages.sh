@@ -430,6 +430,18 @@ mcs -langversion:7.2 -warnaserror -r:"$installed/lib/net45/Tavrel32Interop.dll" 
 cp "$installed/lib/net45/Tavrel32Interop.dll" "$scratch/nuget/"
 LD_LIBRARY_PATH="$installed/runtimes/linux-x64/native" mono "$scratch/nuget/consumer.exe" "$version" ||
   fail "the C# program against the installed NuGet package"
+# The main README's C# example (its first C# block), as written, by the same compiler, run
+# against the package.
+awk '/^```csharp$/ && !seen { seen = 1; inside = 1; next } inside && /^```$/ { exit } inside' \
+    "$here/../../README.md" > "$scratch/nuget/ReadmeMain.cs"
+[ -s "$scratch/nuget/ReadmeMain.cs" ] || fail "README.md has no C# example"
+mcs -langversion:7.2 -warnaserror -r:"$installed/lib/net45/Tavrel32Interop.dll" \
+    -out:"$scratch/nuget/readme-main.exe" "$scratch/nuget/ReadmeMain.cs"
+readme_out=$(LD_LIBRARY_PATH="$installed/runtimes/linux-x64/native" mono "$scratch/nuget/readme-main.exe") ||
+  fail "README.md's C# example against the installed NuGet package"
+echo "$readme_out" | head -n 1 | grep -qx '0.3 04:26 19:00' || fail "README.md's C# example printed: $readme_out"
+echo "$readme_out" | grep -qx '2020-06-21 20:31 -04:00' || fail "README.md's C# example printed: $readme_out"
+echo "$readme_out" | grep -qx 'Moonrise 00:06:35 +01:00 Model' || fail "README.md's C# example printed: $readme_out"
 echo "nuget: installed from a local feed; a C# program built against it runs with mono," \
      "SYUTUBOTU and the almanac, Tavrel32Interop $version"
 
