@@ -7,6 +7,7 @@
 #include <erfa.h>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace tavrel_almanac {
 namespace {
@@ -103,10 +104,11 @@ MoonSky::Place MoonSky::at(sys_seconds t) const {
   return {altitude, H, std::asin(MoonRadiusAu / eraPm(const_cast<double*>(topo)))};
 }
 
-double MoonSky::above(sys_seconds t) const {
-  const Place m = at(t);
+double MoonSky::aboveOf(const Place& m) {
   return m.altitude + m.semiDiameter + HorizonRefractionRad;
 }
+
+double MoonSky::above(sys_seconds t) const { return aboveOf(at(t)); }
 
 double MoonSky::hourAngle(sys_seconds t) const { return at(t).hourAngle; }
 
@@ -114,13 +116,21 @@ MoonTimes moonTimes(const std::vector<Span>& spans, double longitude, double lat
   MoonTimes m{{}, {}, {}, Stays::Crosses};
   if (spans.empty()) return m;
   const MoonSky sky(middleOf(spans), longitude, latitude);
-  for (const Crossing& c :
-       crossingsOf(spans, MoonStep, [&](sys_seconds t) { return sky.above(t); })) {
+  // The rise and set and the transit search sample the same instants: each place is computed
+  // once (the same numbers, so the same times).
+  std::unordered_map<long long, MoonSky::Place> places;
+  const auto place = [&](sys_seconds t) -> const MoonSky::Place& {
+    auto it = places.find(t.time_since_epoch().count());
+    if (it == places.end()) it = places.emplace(t.time_since_epoch().count(), sky.at(t)).first;
+    return it->second;
+  };
+  const auto above = [&](sys_seconds t) { return MoonSky::aboveOf(place(t)); };
+  for (const Crossing& c : crossingsOf(spans, MoonStep, above)) {
     (c.rising ? m.rises : m.sets).push_back(c.at);
   }
-  m.transits = passagesOf(spans, MoonStep, [&](sys_seconds t) { return sky.hourAngle(t); });
+  m.transits = passagesOf(spans, MoonStep, [&](sys_seconds t) { return place(t).hourAngle; });
   if (m.rises.empty() && m.sets.empty()) {
-    m.stays = sky.above(middleOf(spans)) >= 0 ? Stays::Above : Stays::Below;
+    m.stays = above(middleOf(spans)) >= 0 ? Stays::Above : Stays::Below;
   }
   return m;
 }
