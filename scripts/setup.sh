@@ -16,7 +16,7 @@ packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev libho
           liberfa-dev nlohmann-json3-dev libcli11-dev help2man python3 man-db groff-base
           bash-completion)
 if [ "${1:-}" = "--all" ]; then
-  packages+=(clang libclang-rt-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
+  packages+=(clang libclang-rt-dev lld llvm g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
              python3 python3-pytest python3-setuptools python3-pip python3-venv
              python3-numpy python3-pandas python3-dask python3-distributed
              fp-compiler fp-units-rtl fp-units-fcl fp-utils fpc-source mono-mcs mono-runtime nuget
