@@ -228,10 +228,14 @@ void pageRoute(const httplib::Request& req, httplib::Response& res, ComputePool&
 }  // namespace
 
 void installRoutes(httplib::Server& server, ComputePool& pool, const ServeLimits& limits) {
-  server.set_default_headers({{"Content-Security-Policy", Policy},
-                              {"X-Content-Type-Options", "nosniff"},
+  server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},
                               {"X-Frame-Options", "DENY"}});
+  // The strict policy on every response that does not carry its own (the page and the chart
+  // add their style sheets' hashes): the library adds default headers beside a response's own.
+  server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.has_header("Content-Security-Policy")) res.set_header("Content-Security-Policy", Policy);
+  });
   server.set_read_timeout(limits.readWriteTimeout);
   server.set_write_timeout(limits.readWriteTimeout);
   server.set_keep_alive_timeout(limits.keepAliveTimeout);
