@@ -68,4 +68,10 @@ const char* const PageScript = R"js("use strict";
 })();
 )js";
 
+// A sun on the horizon, for the browser's tab.
+const char* const Icon =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 32 32\">"
+    "<circle cx=\"16\" cy=\"18\" r=\"8\" fill=\"#f2a900\"/>"
+    "<rect x=\"0\" y=\"18\" width=\"32\" height=\"14\" fill=\"#0b4f8a\"/></svg>\n";
+
 }  // namespace tavrel_serve

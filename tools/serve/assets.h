@@ -7,5 +7,6 @@ namespace tavrel_serve {
 
 extern const char* const StyleSheet;  // /style.css
 extern const char* const PageScript;  // /app.js
+extern const char* const Icon;        // /favicon.svg
 
 }  // namespace tavrel_serve

@@ -72,6 +72,7 @@ std::string head(const std::string& title) {
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
          escapeHtml(title) +
          "</title>\n<link rel=\"stylesheet\" href=\"/style.css\">\n"
+         "<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">\n"
          "<script src=\"/app.js\" defer></script>\n</head>\n<body>\n<main>\n"
          "<h1>Sunrise, sunset, twilight and the Moon</h1>\n";
 }

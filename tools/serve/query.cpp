@@ -17,17 +17,21 @@ namespace {
 constexpr std::size_t MaxZoneName = 64;
 
 // The one value of a parameter; false (with `error` set) when it is given more than once, as a
-// second value would silently override the first.
+// second value would silently override the first. An empty value is no value: a form's empty
+// field sends one.
 bool single(const Parameters& query, const char* name, std::string& value, bool& given,
             QueryError& error) {
-  const auto [first, last] = query.equal_range(name);
-  given = first != last;
-  if (!given) return true;
-  if (std::next(first) != last) {
-    error = {name, std::string("give ") + name + " once"};
-    return false;
+  auto [first, last] = query.equal_range(name);
+  int count = 0;
+  for (auto it = first; it != last; ++it) {
+    if (it->second.empty()) continue;
+    if (++count > 1) {
+      error = {name, std::string("give ") + name + " once"};
+      return false;
+    }
+    value = it->second;
   }
-  value = first->second;
+  given = count > 0;
   return true;
 }
 

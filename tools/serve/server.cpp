@@ -301,6 +301,9 @@ void installRoutes(httplib::Server& server, ComputePool& pool, const ServeLimits
   server.Get("/app.js", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(PageScript, "text/javascript; charset=utf-8");
   });
+  server.Get("/favicon.svg", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(Icon, "image/svg+xml");
+  });
   server.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("{\"status\":\"ok\"}\n", JsonType);
   });
