@@ -384,6 +384,23 @@ TEST_F(Serve, PageEscapesWhatItShowsAgain) {
   EXPECT_EQ(h->body.find("webcal://"), std::string::npos);
 }
 
+// The server puts the dates after "--": there the tool reads an option's text as dates, never
+// as the option.
+TEST(ServeToolArguments, AfterTheEndOfOptionsAnOptionIsReadAsDates) {
+  const ToolRun r = runTool({"--json", "--utc-offset=0", "--", "--help"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("bad date '--help'"), std::string::npos) << r.err;
+  tavrel_serve::DaysQuery q;
+  q.lat = "51";
+  q.lon = "0";
+  q.from = 44287;  // 2021-03-31
+  q.to = 44287;
+  const std::vector<std::string> args = tavrel_serve::toolArguments(q, tavrel_serve::Output::Csv);
+  const std::vector<std::string> expected{"--csv", "--utc-offset=0", "--lat=51", "--lon=0", "--",
+                                          "2021-03-31..2021-03-31"};
+  EXPECT_EQ(args, expected);
+}
+
 TEST(ServeZoneName, OnlyDatabaseLikeNamesPass) {
   struct Case {
     const char* name;

@@ -234,8 +234,11 @@ Page pageOf(const DaysQuery& query, const std::string& host) {
                "date has more than one; dawn, dusk and noon (the Sun's transit) from the solar "
                "model, the Moon from ERFA's.</p>\n</section>\n";
 
+  // The chart marks the phases; the Moon's rising and setting it does not draw.
+  DaysQuery chart = q;
+  chart.moon = false;
   std::string svg, why;
-  if (runTool(toolArguments(q, Output::Svg), svg, why)) {
+  if (runTool(toolArguments(chart, Output::Svg), svg, why)) {
     page.html += "<figure>\n" + inlineSvg(svg, page.chartStyle) +
                  "<figcaption id=\"chart-caption\">Daylight between sunrise and sunset, " + first +
                  " to " + last + "</figcaption>\n</figure>\n";

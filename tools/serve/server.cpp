@@ -236,6 +236,9 @@ void installRoutes(httplib::Server& server, ComputePool& pool, const ServeLimits
   server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.has_header("Content-Security-Policy")) res.set_header("Content-Security-Policy", Policy);
   });
+  // Each response is written in pieces (headers, body): without TCP_NODELAY the second waits
+  // for the client's delayed acknowledgement, some 40 ms on a kept-alive connection.
+  server.set_tcp_nodelay(true);
   server.set_read_timeout(limits.readWriteTimeout);
   server.set_write_timeout(limits.readWriteTimeout);
   server.set_keep_alive_timeout(limits.keepAliveTimeout);
