@@ -393,8 +393,8 @@ TEST(ServeToolArguments, AfterTheEndOfOptionsAnOptionIsReadAsDates) {
   tavrel_serve::DaysQuery q;
   q.lat = "51";
   q.lon = "0";
-  q.from = 44287;  // 2021-03-31
-  q.to = 44287;
+  q.from = 44286;  // 2021-03-31
+  q.to = 44286;
   const std::vector<std::string> args = tavrel_serve::toolArguments(q, tavrel_serve::Output::Csv);
   const std::vector<std::string> expected{"--csv", "--utc-offset=0", "--lat=51", "--lon=0", "--",
                                           "2021-03-31..2021-03-31"};
