@@ -3,7 +3,8 @@
 #   scripts/setup.sh          the library, the tool and the Linux tests
 #   scripts/setup.sh --all    also the Windows cross compilers, wine, clang for fuzzing, the
 #                             bindings' compilers and runtimes (Python, Free Pascal with its
-#                             JSON and process units, Mono with its JSON reader), the
+#                             JSON and process units, Mono with its JSON reader, xbuild and
+#                             the .NET Framework reference assemblies), the
 #                             packaging tools, the accuracy report's Python libraries and the
 #                             calendar parser and program the iCalendar feed is checked with,
 #                             CLDR's Windows zone names for tavrel.exe, and node and npm for the
@@ -19,6 +20,7 @@ if [ "${1:-}" = "--all" ]; then
              python3-numpy python3-pandas python3-dask python3-distributed
              fp-compiler fp-units-rtl fp-units-fcl fp-utils fpc-source mono-mcs mono-runtime nuget
              libmono-system-runtime-serialization4.0-cil libmono-system-xml-linq4.0-cil
+             mono-xbuild mono-devel
              pkg-config dpkg-dev file zip unzip
              python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium
              python3-icalendar khal unicode-cldr-core nodejs wrk)
