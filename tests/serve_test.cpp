@@ -384,6 +384,48 @@ TEST_F(Serve, PageEscapesWhatItShowsAgain) {
   EXPECT_EQ(h->body.find("webcal://"), std::string::npos);
 }
 
+// A server of its own limits, on a free port, for one test.
+struct LimitedServer {
+  LimitedServer(unsigned threads, std::size_t queue, std::chrono::milliseconds deadline)
+      : pool(threads, queue) {
+    tavrel_serve::ServeLimits limits;
+    limits.deadline = deadline;
+    tavrel_serve::installRoutes(server, pool, limits);
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+  }
+  ~LimitedServer() {
+    server.stop();
+    thread.join();
+  }
+  ComputePool pool;
+  httplib::Server server;
+  int port;
+  std::thread thread;
+};
+
+TEST(ServeLimits, AFullQueueIs503AndALateAnswer504InJson) {
+  {
+    LimitedServer full(1, 0, std::chrono::seconds(10));  // no room for any job
+    httplib::Client client("127.0.0.1", full.port);
+    const httplib::Result r = client.Get("/api/v1/days?tz=Europe/London");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    EXPECT_EQ(r->get_header_value("Retry-After"), "1");
+    EXPECT_EQ(nlohmann::json::parse(r->body)["error"], "busy");
+    EXPECT_EQ(client.Get("/healthz")->status, 200);  // computes nothing
+  }
+  {
+    // Ten years of the chart take far longer than a millisecond.
+    LimitedServer slow(1, 4, std::chrono::milliseconds(1));
+    httplib::Client client("127.0.0.1", slow.port);
+    const httplib::Result r = client.Get("/api/v1/days.svg?from=2000-01-01&to=2009-12-31");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 504);
+    EXPECT_EQ(nlohmann::json::parse(r->body)["error"], "timeout");
+  }
+}
+
 // The server puts the dates after "--": there the tool reads an option's text as dates, never
 // as the option.
 TEST(ServeToolArguments, AfterTheEndOfOptionsAnOptionIsReadAsDates) {
