@@ -3,9 +3,13 @@
 #   Tavrel32-<version>-windows.zip      Tavrel32.dll and Tavrel32Almanac.dll (with its tzdata\
 #                                       beside it) for each bitness, tavrel.exe, the headers, the
 #                                       bindings, a README
-#   tavrel32_<version>_<arch>.deb       both libraries, their headers, CMake package and pkg-config
-#                                       files, tavrel
-#   Tavrel32-<version>-linux-<arch>.tar.gz   the same files, relocatable
+#   libtavrel32-1_<version>-1_<arch>.deb         libTavrel32.so.1
+#   libtavrel32almanac1_<version>-1_<arch>.deb   libTavrel32Almanac.so.1
+#   libtavrel32-dev_<version>-1_<arch>.deb       headers, .so links, CMake package, pkg-config
+#                                                files, section 3 manual pages
+#   tavrel_<version>-1_<arch>.deb                the tool, tavrel(1), its bash completion
+#                                       (scripts/make_debs.sh, from cmake/package/debian)
+#   Tavrel32-<version>-linux-<arch>.tar.gz   all of their files, relocatable, with the licence
 #   tavrel32-<version>-py3-none-<platform>.whl   the Python package with both libraries and the
 #                                       tool (the command tavrel) inside, for Linux x86-64
 #                                       (manylinux 2.34), win32 and win_amd64; and for older
@@ -14,10 +18,11 @@
 #   Tavrel32.<version>.nupkg            the .NET wrapper (Tavrel32Interop.dll) with the native
 #                                       libraries of win-x86, win-x64 and linux-x64
 # On Linux the almanac library reads the system's zone database (/usr/share/zoneinfo, tzdata):
-# the .deb depends on tzdata; the tarball, the wheel and the NuGet package need it installed.
+# the .debs of the almanac library and the tool depend on tzdata; the tarball, the wheel and the
+# NuGet package need it installed.
 # Usage: scripts/package.sh [DIST]. Build trees go to build-pkg* (or TAVREL32_PACKAGE_BUILD).
-# The zip, the Python packages and the NuGet package are reproducible: the same source gives the
-# same bytes.
+# The zip, the .debs, the Python packages and the NuGet package are reproducible: the same source
+# gives the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -34,12 +39,20 @@ export SOURCE_DATE_EPOCH=$epoch
 
 common=(-DCMAKE_BUILD_TYPE=Release -DTAVREL32_BUILD_TESTS=OFF -DTAVREL32_BUILD_FUZZ=OFF)
 
-# Linux: CPack's .deb and .tar.gz.
-cmake -S . -B "$builds/linux" "${common[@]}" -DCMAKE_INSTALL_PREFIX=/usr > /dev/null
+# Linux: the Debian packages and CPack's .tar.gz, from one build with the man pages, hardened
+# as Debian builds (checked buffer calls, a read-only table of resolved symbols); neither
+# changes a computed value.
+hardening=-Wl,-z,relro,-z,now
+cmake -S . -B "$builds/linux" "${common[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
+      -DTAVREL32_REQUIRE_HOST_TOOLS=ON -DCMAKE_C_FLAGS=-D_FORTIFY_SOURCE=2 \
+      -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -DCMAKE_SHARED_LINKER_FLAGS=$hardening \
+      -DCMAKE_EXE_LINKER_FLAGS=$hardening > /dev/null
 cmake --build "$builds/linux" -j "$jobs" > /dev/null
 rm -rf "$builds/linux/cpack"  # no package of an earlier version in a reused build tree
 (cd "$builds/linux" && cpack -B "$builds/linux/cpack" > /dev/null)
-cp "$builds/linux/cpack"/*.deb "$builds/linux/cpack"/*.tar.gz "$dist/"
+cp "$builds/linux/cpack"/*.tar.gz "$dist/"
+rm -f "$dist"/*.deb
+scripts/make_debs.sh "$builds/linux" "$dist" > /dev/null
 # The almanac library of the wheel and the NuGet package, and the wheel's tool, with the date
 # library, ERFA and the C++ runtime inside (cmake/package/wheel): neither package can declare
 # Debian's libraries.
@@ -71,8 +84,12 @@ git ls-files bindings 2>/dev/null | grep -v -e '/__pycache__/' -e '^bindings/CMa
 while read -r f; do
   mkdir -p "$stage/$(dirname "$f")" && cp "$f" "$stage/$f"
 done < "$builds/stage/files"
-# Windows users read it in Notepad: CR LF line ends.
+# Windows users read it in Notepad: CR LF line ends. The terms: the MIT licence, and the
+# copyright file that also names those of the date library, ERFA, the time zone database and
+# CLDR's windowsZones.xml, which the kit carries.
 sed 's/$/\r/' docs/windows-readme.txt > "$stage/README.txt"
+sed 's/$/\r/' LICENSE > "$stage/LICENSE.txt"
+sed 's/$/\r/' cmake/package/debian/copyright > "$stage/COPYRIGHT.txt"
 find "$stage" -exec touch -h -d "@$epoch" {} +
 find "$stage" -type f -exec chmod 644 {} + && find "$stage" -type d -exec chmod 755 {} +
 rm -f "$dist/$name.zip"

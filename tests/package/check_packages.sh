@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Usage: check_packages.sh DIST: the packages scripts/package.sh made are complete and usable.
-# The .deb and the .tar.gz are each unpacked into a scratch root, where tiny consumers of both
-# libraries are built both with find_package(Tavrel32 CONFIG) and with pkg-config and must get
-# their days right; the Windows zip holds what a Windows user needs, and under wine its almanac
+# The .debs are lintian-clean, split as Debian splits a library (each with its copyright file,
+# changelogs and Depends; the libraries with an ldconfig trigger, shlibs and symbols), install
+# together with apt (simulated), and carry the tarball's files, man pages and bash completion
+# that pass their checks. The .debs and the .tar.gz are each unpacked into a scratch root, where
+# tiny consumers of both libraries are built both with find_package(Tavrel32 CONFIG) and with
+# pkg-config and must get their days right; the Windows zip holds what a Windows user needs, and under wine its almanac
 # DLLs pass the Windows host's checks from the unzipped kit and answer field for field as the
 # Linux library does; the Python wheels hold the package and the right libraries, carry true
 # tags (the Linux libraries' NEEDED entries and symbol versions), and the Linux one installs and
@@ -11,7 +14,7 @@
 # with mono on its Linux libraries, and xbuild projects for x86, x64 and AnyCPU (the README's
 # example, the binding's tests against tavrel, TAVREL or build/tools/tavrel) build against it,
 # run, and get the native files of their platform in bin/; building everything again from the
-# same source in fresh build trees gives the same bytes.
+# same source in fresh build trees gives the same bytes (the .debs too).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dist=$(realpath "$1")
@@ -28,7 +31,8 @@ cc -std=c11 -Wall -Wextra -O1 -I "$almanac_include" -o "$scratch/almanac_host" \
 almanac_lines() {  # library: the host's lines from it
   "$scratch/almanac_host" print "$1" || fail "almanac_host print $1"
 }
-almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_library_days tavrel32_almanac_status_text "
+almanac_exports="tavrel32_almanac tavrel32_almanac_layout tavrel32_almanac_library_days "
+almanac_exports+="tavrel32_almanac_status_text "
 exports_of() { nm -D --defined-only "$1" | awk '{print $3}' | sort | tr '\n' ' '; }
 same_almanac() {  # name, lines file: the lines are the .deb library's
   cmp -s "$scratch/almanac-deb.txt" "$2" ||
@@ -76,28 +80,101 @@ consume() {  # root: usr-like prefix holding lib/, include/, bin/
   echo "$name: find_package and pkg-config consumers of both libraries and tavrel (with --tz) work"
 }
 
-deb=$(ls "$dist"/tavrel32_*.deb)
-dpkg-deb -f "$deb" Package | grep -qx tavrel32 || fail "deb package name"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "deb depends on libc6"
-dpkg-deb -f "$deb" Depends | grep -q 'libdate-tz3' || fail "deb depends on libdate-tz3 (tavrel's zones)"
-dpkg-deb -f "$deb" Depends | grep -q 'tzdata' || fail "deb depends on tzdata"
-dpkg-deb -f "$deb" Depends | grep -q 'liberfa1' || fail "deb depends on liberfa1 (tavrel's Moon)"
-dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' ||
-  fail "deb depends on libstdc++6 (the almanac library's C++ runtime)"
-dpkg-deb -e "$deb" "$scratch/deb-control"
-grep -qx 'libTavrel32Almanac 1 tavrel32 .*' "$scratch/deb-control/shlibs" ||
-  fail "the deb's shlibs lacks libTavrel32Almanac"
-dpkg-deb -x "$deb" "$scratch/deb"
+# The Debian packages, split as Debian splits a library.
+debs=()
+for pkg in libtavrel32-1 libtavrel32almanac1 libtavrel32-dev tavrel; do
+  deb=$(ls "$dist/${pkg}_"*.deb 2> /dev/null) || fail "no $pkg .deb"
+  debs+=("$deb")
+  dpkg-deb -f "$deb" Package | grep -qx "$pkg" || fail "$(basename "$deb") is not $pkg"
+  dpkg-deb -e "$deb" "$scratch/control-$pkg"
+  dpkg-deb -x "$deb" "$scratch/deb"
+  dpkg-deb -x "$deb" "$scratch/files-$pkg"
+  doc="$scratch/files-$pkg/usr/share/doc/$pkg"
+  cmp -s "$doc/copyright" "$here/../../cmake/package/debian/copyright" ||
+    fail "$pkg: copyright file"
+  [ "$(zcat "$doc/changelog.Debian.gz" | head -n 1 | sed 's/.*(\(.*)\).*/\1/; s/)//')" = \
+    "$(dpkg-deb -f "$deb" Version)" ] || fail "$pkg: changelog.Debian.gz is not of its version"
+  zcat "$doc/changelog.gz" | grep -q '^## ' || fail "$pkg: no upstream changelog"
+  for script in preinst postinst prerm postrm; do
+    [ ! -e "$scratch/control-$pkg/$script" ] || fail "$pkg has a $script (a trigger does its work)"
+  done
+done
+# Depends: package|what its Depends must hold|..., as the libraries each one links need them
+# (V: the package's own version).
+for need in "libtavrel32-1|libc6" \
+            "libtavrel32almanac1|libc6|libdate-tz3|liberfa1|libstdc++6|tzdata" \
+            "libtavrel32-dev|libtavrel32-1 (= V)|libtavrel32almanac1 (= V)" \
+            "tavrel|libc6|libdate-tz3|liberfa1|libstdc++6|tzdata"; do
+  IFS='|' read -ra wanted <<< "$need"
+  deb=$(ls "$dist/${wanted[0]}_"*.deb)
+  depends=", $(dpkg-deb -f "$deb" Depends),"
+  for dependency in "${wanted[@]:1}"; do
+    dependency=${dependency/(= V)/(= $(dpkg-deb -f "$deb" Version))}
+    [[ $depends == *", $dependency"[\ ,]* ]] ||
+      fail "${wanted[0]} does not depend on $dependency: $depends"
+  done
+done
+# The libraries: the ldconfig trigger, shlibs and symbols of each.
+for lib in "libtavrel32-1 libTavrel32" "libtavrel32almanac1 libTavrel32Almanac"; do
+  set -- $lib
+  grep -qx 'activate-noawait ldconfig' "$scratch/control-$1/triggers" || fail "$1: ldconfig trigger"
+  grep -qx "$2 1 $1 (>= [0-9.]*)" "$scratch/control-$1/shlibs" || fail "$1: shlibs"
+  head -n 1 "$scratch/control-$1/symbols" | grep -qx "$2.so.1 $1 #MINVER#" || fail "$1: symbols"
+done
+# No file is in two packages, and together they hold everything the tarball has (its
+# terms are each package's copyright file; Debian compresses manual pages).
+(for pkg in libtavrel32-1 libtavrel32almanac1 libtavrel32-dev tavrel; do
+   dpkg-deb -c "$dist/${pkg}_"*.deb | awk '$1 !~ /^d/ {print $6}'
+ done) | sed 's|^\./||' | grep -v -e '^usr/share/doc/' -e '^usr/share/lintian/' |
+  sed 's|^\(usr/share/man/.*\)\.gz$|\1|' | LC_ALL=C sort > "$scratch/deb-files"
+[ -z "$(uniq -d "$scratch/deb-files")" ] ||
+  fail "files in two packages: $(uniq -d "$scratch/deb-files")"
+tar tzf "$dist"/Tavrel32-*-linux-*.tar.gz | grep -v '/$' | sed 's|^[^/]*/|usr/|' |
+  grep -v '^usr/share/doc/Tavrel32/' | LC_ALL=C sort > "$scratch/tarball-files"
+diff "$scratch/tarball-files" "$scratch/deb-files" ||
+  fail "the .debs and the tarball hold different files"
+# lintian over every package: no error and no warning (an override names its reason beside it).
+lintian --fail-on error,warning "${debs[@]}" > "$scratch/lintian.txt" 2>&1 ||
+  { cat "$scratch/lintian.txt"; fail "lintian"; }
+! grep -E '^[EW]: ' "$scratch/lintian.txt" || fail "lintian reports errors or warnings"
+# apt installs them together (simulated: the machine is not changed), from the files alone.
+apt-get install -s -q "${debs[@]}" > "$scratch/apt.txt" 2>&1 ||
+  { cat "$scratch/apt.txt"; fail "apt"; }
+for pkg in libtavrel32-1 libtavrel32almanac1 libtavrel32-dev tavrel; do
+  grep -q "^Inst $pkg " "$scratch/apt.txt" ||
+    { cat "$scratch/apt.txt"; fail "apt would not install $pkg"; }
+done
+# The manual pages and the completion as installed.
+man="$scratch/deb-man"
+mkdir -p "$man"
+for page in "$scratch"/deb/usr/share/man/man*/*.gz; do
+  [ -e "$page" ] || fail "$(basename "$page") links to nothing"
+  if [ -L "$page" ]; then
+    ln -s "$(basename "$(readlink "$page")" .gz)" "$man/$(basename "$page" .gz)"
+  else
+    zcat "$page" > "$man/$(basename "$page" .gz)"
+  fi
+done
+"$here/check_man_pages.sh" "$man" "$scratch/deb/usr/include" "$scratch/deb/usr/bin/tavrel"
+"$here/check_completion.sh" "$scratch/deb/usr/share/bash-completion/completions/tavrel" \
+  "$scratch/deb/usr/bin/tavrel"
+echo "deb: $(echo "${debs[@]##*/}"): lintian clean, apt installs them; each with its" \
+     "copyright, changelogs and right Depends; the libraries with trigger, shlibs and symbols"
 consume "$scratch/deb/usr" deb
 
 tar xzf "$(ls "$dist"/Tavrel32-*-linux-*.tar.gz)" -C "$scratch"
-consume "$(ls -d "$scratch"/Tavrel32-*-linux-*)" tarball
+tarball=$(ls -d "$scratch"/Tavrel32-*-linux-*)
+cmp -s "$tarball/share/doc/Tavrel32/LICENSE" "$here/../../LICENSE" &&
+  cmp -s "$tarball/share/doc/Tavrel32/copyright" "$here/../../cmake/package/debian/copyright" ||
+  fail "the tarball lacks the licence or the copyright file"
+consume "$tarball" tarball
 same_almanac "the tarball's almanac library" "$scratch/almanac-tarball.txt"
 
 zip=$(ls "$dist"/Tavrel32-*-windows.zip)
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
 for f in x86/Tavrel32.dll x64/Tavrel32.dll tavrel.exe include/tavrel32.h README.txt \
+         LICENSE.txt COPYRIGHT.txt \
          tzdata/europe tzdata/zone1970.tab tzdata/windowsZones.xml tzdata/windowsZones-LICENSE tzdata/version \
          x86/Tavrel32Almanac.dll x64/Tavrel32Almanac.dll include/tavrel32_almanac.h \
          bindings/vba/Tavrel32.bas bindings/vba/Tavrel32Almanac.bas bindings/dotnet/Tavrel32.cs \
@@ -530,7 +607,7 @@ done
 TAVREL32_PACKAGE_BUILD="$scratch/again" "$here/../../scripts/package.sh" "$scratch/again-dist" \
   > /dev/null
 cmp "$zip" "$scratch/again-dist/$(basename "$zip")" || fail "the zip is not reproducible"
-for f in "$dist"/tavrel32-*.whl "$dist/tavrel32-$version.tar.gz" "$nupkg"; do
+for f in "$dist"/tavrel32-*.whl "$dist/tavrel32-$version.tar.gz" "$nupkg" "${debs[@]}"; do
   cmp "$f" "$scratch/again-dist/$(basename "$f")" || fail "$(basename "$f") is not reproducible"
 done
-echo "windows zip, wheels, sdist and NuGet package: the same bytes when built again"
+echo "windows zip, wheels, sdist, NuGet package and .debs: the same bytes when built again"
