@@ -207,12 +207,13 @@ def entry(name):
 
 
 def native_files(rid, folder):
-    """(part name, bytes) of every file of a folder (recursively, in order), under
-    runtimes/RID/native/."""
+    """(part name, bytes) of every file of a folder (recursively, in order) that a program loads,
+    under runtimes/RID/native/: not the kit's import libraries and .def files, which are for
+    Microsoft's linker."""
     found = []
     for where, _, names in os.walk(folder):
         found += [os.path.relpath(os.path.join(where, n), folder).replace(os.sep, "/")
-                  for n in names]
+                  for n in names if not n.endswith((".lib", ".def"))]
     return [(f"runtimes/{rid}/native/{f}", open(os.path.join(folder, f), "rb").read())
             for f in sorted(found)]
 

@@ -241,8 +241,8 @@ version=${top#Tavrel32-}
 version=${version%-windows}
 linux_tag=manylinux_2_34_x86_64
 wheel_files() { unzip -Z1 "$1" | LC_ALL=C sort | tr '\n' ' '; }
-kit_files() {  # arch: the kit's files of that bitness, as the wheel stores them
-  (cd "$kit" && find "$1" -type f | sed 's|^|tavrel32/|')
+kit_files() {  # arch: the kit's files of that bitness a program loads, as the wheel stores them
+  (cd "$kit" && find "$1" -type f ! -name '*.lib' ! -name '*.def' | sed 's|^|tavrel32/|')
 }
 info="tavrel32-$version.dist-info"
 common="$info/METADATA $info/RECORD $info/WHEEL $info/LICENSE tavrel32/__init__.py
@@ -283,7 +283,7 @@ done
 for arch in x86 x64; do
   plat=$([ $arch = x86 ] && echo win32 || echo win_amd64)
   unzip -q "$dist/tavrel32-$version-py3-none-$plat.whl" "tavrel32/$arch/*" -d "$scratch/whl-$plat"
-  diff -r -x tavrel.exe "$kit/$arch" "$scratch/whl-$plat/tavrel32/$arch" > /dev/null ||
+  diff -r -x tavrel.exe -x '*.lib' -x '*.def' "$kit/$arch" "$scratch/whl-$plat/tavrel32/$arch" > /dev/null ||
     fail "the $plat wheel's DLLs and tzdata are not the kit's"
   # Its tool: that bitness's build (tavrel.exe reads the tzdata\ beside it), which under wine
   # from the unpacked wheel answers as the .deb's tool.
@@ -468,13 +468,14 @@ want=$( (echo "README.md Tavrel32.nuspec [Content_Types].xml _rels/.rels build/T
               "lib/net45/Tavrel32Interop.xml runtimes/linux-x64/native/libTavrel32.so" \
               "runtimes/linux-x64/native/libTavrel32Almanac.so" | tr ' ' '\n'
          for arch in x86 x64; do
-           (cd "$kit/$arch" && find . -type f | sed "s|^\./|runtimes/win-$arch/native/|")
+           (cd "$kit/$arch" && find . -type f ! -name '*.lib' ! -name '*.def' |
+              sed "s|^\./|runtimes/win-$arch/native/|")
          done) | LC_ALL=C sort | tr '\n' ' ')
 [ "$listed" = "$want" ] || fail "the NuGet package holds: $listed"
 unzip -q "$nupkg" 'runtimes/*' -d "$scratch/nupkg"
 for arch in x86 x64; do
-  diff -r "$kit/$arch" "$scratch/nupkg/runtimes/win-$arch/native" > /dev/null ||
-    fail "the NuGet package's win-$arch folder is not the kit's $arch"
+  diff -r -x '*.lib' -x '*.def' "$kit/$arch" "$scratch/nupkg/runtimes/win-$arch/native" > /dev/null ||
+    fail "the NuGet package's win-$arch folder is not the kit's $arch (less its import libraries)"
 done
 cmp "$scratch/nupkg/runtimes/linux-x64/native/libTavrel32.so" "$lib" &&
   cmp "$scratch/nupkg/runtimes/linux-x64/native/libTavrel32Almanac.so" "$almanac_lib" ||
