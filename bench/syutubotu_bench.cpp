@@ -5,6 +5,7 @@
 #include "tavrel32.h"
 
 #include "export/day_run.h"
+#include "export/trace_day.h"
 #include "fast/fast_sun.h"
 
 #include <benchmark/benchmark.h>
@@ -48,18 +49,16 @@ std::vector<Query> centuryAtTokyo() {
 double fallbackRate(const std::vector<Query>& queries) {
   int fellBack = 0;
   for (const Query& q : queries) {
-    double age, rise, set;
-    tavrel::DayRun run;
-    tavrel::runDay(q.date, q.longitude, q.latitude, &age, &rise, &set, run);
-    fellBack += run.fellBack ? 1 : 0;
+    tavrel::FastTrace fast;
+    if (tavrel::traceFastPath(q.date, q.longitude, q.latitude, fast) && !fast.accepted) {
+      ++fellBack;
+    }
   }
   return static_cast<double>(fellBack) / static_cast<double>(queries.size());
 }
 
 int extendedCall(const Query& q, double* age, double* rise, double* set) {
-  tavrel::DayRun run;
-  run.path = tavrel::SunPath::ExtendedOnly;
-  return tavrel::runDay(q.date, q.longitude, q.latitude, age, rise, set, run);
+  return tavrel::definitionDay(q.date, q.longitude, q.latitude, age, rise, set);
 }
 
 int libraryCall(const Query& q, double* age, double* rise, double* set) {
