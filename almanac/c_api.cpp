@@ -5,6 +5,7 @@
 
 #include "almanac/almanac.h"
 #include "almanac/calendar.h"
+#include "almanac/day_rows.h"
 #include "almanac/local_dates.h"
 #include "almanac/zone.h"
 
@@ -48,6 +49,7 @@ int clockOf(const char* zone, Clock& out) {
     return TAVREL32_ALMANAC_OK;
   }
   if (Clock::ofZone(text, out, error)) return TAVREL32_ALMANAC_OK;
+  if (error.rfind("cannot read", 0) != 0 && Clock::ofRule(text, out)) return TAVREL32_ALMANAC_OK;
   return error.rfind("cannot read", 0) == 0 ? TAVREL32_ALMANAC_NO_ZONE_DATABASE
                                             : TAVREL32_ALMANAC_BAD_ZONE;
 }
@@ -71,7 +73,7 @@ int stateOf(Stays s) {
 
 tavrel32_almanac_event momentOf(int kind, sys_seconds t, const Clock& clock) {
   const int offset = clock.at(t).seconds;
-  return {unixSeconds(t), oleLocal(t, offset), 0, kind, offset, TAVREL32_SOURCE_MODEL, 0};
+  return {unixSeconds(t), oleLocal(t, offset), 0, kind, offset, TAVREL32_SOURCE_MODEL, 0, 0, 0};
 }
 
 tavrel32_almanac_event eventOf(int kind, const Event& e) {
@@ -82,11 +84,34 @@ tavrel32_almanac_event eventOf(int kind, const Event& e) {
           kind,
           e.offset.seconds,
           library ? TAVREL32_SOURCE_LIBRARY : TAVREL32_SOURCE_MODEL,
-          library ? static_cast<int>(e.libraryDay) : 0};
+          library ? static_cast<int>(e.libraryDay) : 0,
+          0,
+          0};
 }
 
+// A date's events of a kind, the first of them the one shown (the engine lists them so).
+void addAll(std::vector<tavrel32_almanac_event>& day, int kind, const std::vector<Event>& events) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    day.push_back(eventOf(kind, events[i]));
+    day.back().shown = i == 0 ? 1 : 0;
+  }
+}
+
+void addAll(std::vector<tavrel32_almanac_event>& day, int kind,
+            const std::vector<sys_seconds>& times, const Clock& clock) {
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    day.push_back(momentOf(kind, times[i], clock));
+    day.back().shown = i == 0 ? 1 : 0;
+  }
+}
+
+constexpr int TwilightOptions[3] = {TAVREL32_ALMANAC_CIVIL, TAVREL32_ALMANAC_NAUTICAL,
+                                    TAVREL32_ALMANAC_ASTRONOMICAL};
+
 constexpr int KnownOptions = TAVREL32_ALMANAC_TWILIGHTS | TAVREL32_ALMANAC_MOON |
-                             TAVREL32_ALMANAC_PHASES | TAVREL32_ALMANAC_LIBRARY_VALUES;
+                             TAVREL32_ALMANAC_PHASES | TAVREL32_ALMANAC_LIBRARY_VALUES |
+                             TAVREL32_ALMANAC_CIVIL | TAVREL32_ALMANAC_NAUTICAL |
+                             TAVREL32_ALMANAC_ASTRONOMICAL;
 
 const long FirstOleDay = oleDayOf({MinYear, 1, 1});
 const long LastOleDay = oleDayOf({MaxYear, 12, 31});
@@ -109,16 +134,21 @@ int almanac(const char* zone, double longitude, double latitude, int first, int 
 
   const Site site{longitude, latitude, false, ""};
   const bool libraryValues = (options & TAVREL32_ALMANAC_LIBRARY_VALUES) != 0;
-  const bool twilights = (options & TAVREL32_ALMANAC_TWILIGHTS) != 0;
   const bool moon = (options & TAVREL32_ALMANAC_MOON) != 0;
   const bool phases = (options & TAVREL32_ALMANAC_PHASES) != 0;
-  // One almanac for each twilight's depth; the first also takes the transit, the Moon and the
-  // phases, which do not depend on the depth.
-  std::vector<Almanac> almanacs;
+  // One almanac for each twilight's depth asked for (or one without twilight); the first also
+  // takes the transit, the Moon and the phases, which do not depend on the depth.
   const Twilight kinds[3] = {Twilight::Civil, Twilight::Nautical, Twilight::Astronomical};
-  for (int k = 0; k < (twilights ? 3 : 1); ++k) {
+  std::vector<int> depths;  // indices into kinds and dates[].twilight
+  for (int k = 0; k < 3; ++k) {
+    if ((options & (TAVREL32_ALMANAC_TWILIGHTS | TwilightOptions[k])) != 0) depths.push_back(k);
+  }
+  std::vector<Almanac> almanacs;
+  for (std::size_t i = 0; i < std::max<std::size_t>(depths.size(), 1); ++i) {
+    const bool twilight = !depths.empty();
     almanacs.emplace_back(first, last, site, clock,
-                          AlmanacKinds{twilights, kinds[k], k == 0 && moon, k == 0 && phases, k == 0});
+                          AlmanacKinds{twilight, kinds[twilight ? depths[i] : 0], i == 0 && moon,
+                                       i == 0 && phases, i == 0});
   }
   std::vector<tavrel32_almanac_date> rows;
   std::vector<tavrel32_almanac_event> all;
@@ -135,34 +165,34 @@ int almanac(const char* zone, double longitude, double latitude, int first, int 
     row.sun = d.skipped ? TAVREL32_SUN_RISES_OR_SETS : sunState(d);
     row.dayLength = static_cast<double>(d.dayLength);
     std::vector<tavrel32_almanac_event> day;
-    for (const Event& e : d.sunrises) day.push_back(eventOf(TAVREL32_EVENT_SUNRISE, e));
-    for (const Event& e : d.sunsets) day.push_back(eventOf(TAVREL32_EVENT_SUNSET, e));
-    for (int k = 0; k < static_cast<int>(almanacs.size()); ++k) {
-      const AlmanacDay a = almanacs[k].on(d.date);
-      if (twilights) {
+    addAll(day, TAVREL32_EVENT_SUNRISE, d.sunrises);
+    addAll(day, TAVREL32_EVENT_SUNSET, d.sunsets);
+    for (std::size_t i = 0; i < almanacs.size(); ++i) {
+      const AlmanacDay a = almanacs[i].on(d.date);
+      if (!depths.empty()) {
+        const int k = depths[i];
         row.twilight[k] = stateOf(a.twilight);
-        for (sys_seconds t : a.dawns) day.push_back(momentOf(TAVREL32_EVENT_CIVIL_DAWN + 2 * k, t, clock));
-        for (sys_seconds t : a.dusks) day.push_back(momentOf(TAVREL32_EVENT_CIVIL_DUSK + 2 * k, t, clock));
-        if (k == 0) {
-          for (sys_seconds t : a.noons) day.push_back(momentOf(TAVREL32_EVENT_SUN_TRANSIT, t, clock));
-        }
+        addAll(day, TAVREL32_EVENT_CIVIL_DAWN + 2 * k, a.dawns, clock);
+        addAll(day, TAVREL32_EVENT_CIVIL_DUSK + 2 * k, a.dusks, clock);
+        if (i == 0) addAll(day, TAVREL32_EVENT_SUN_TRANSIT, a.noons, clock);
       }
-      if (k == 0 && moon) {
+      if (i == 0 && moon) {
         row.moon = stateOf(a.moon.stays);
-        for (sys_seconds t : a.moon.rises) day.push_back(momentOf(TAVREL32_EVENT_MOONRISE, t, clock));
-        for (sys_seconds t : a.moon.transits) {
-          day.push_back(momentOf(TAVREL32_EVENT_MOON_TRANSIT, t, clock));
-        }
-        for (sys_seconds t : a.moon.sets) day.push_back(momentOf(TAVREL32_EVENT_MOONSET, t, clock));
+        addAll(day, TAVREL32_EVENT_MOONRISE, a.moon.rises, clock);
+        addAll(day, TAVREL32_EVENT_MOON_TRANSIT, a.moon.transits, clock);
+        addAll(day, TAVREL32_EVENT_MOONSET, a.moon.sets, clock);
       }
-      if (k == 0) {
-        for (const PhaseInstant& p : a.phases) {
+      if (i == 0) {
+        for (std::size_t j = 0; j < a.phases.size(); ++j) {
+          const PhaseInstant& p = a.phases[j];
           day.push_back(momentOf(TAVREL32_EVENT_NEW_MOON + static_cast<int>(p.phase), p.instant, clock));
+          day.back().shown = 1;  // each phase is its own kind, once a date at most
         }
       }
     }
     std::stable_sort(day.begin(), day.end(),
                      [](const auto& x, const auto& y) { return x.utc < y.utc; });
+    for (tavrel32_almanac_event& e : day) e.date = row.date;
     row.firstEvent = static_cast<int>(all.size());
     row.eventCount = static_cast<int>(day.size());
     all.insert(all.end(), day.begin(), day.end());
@@ -175,6 +205,55 @@ int almanac(const char* zone, double longitude, double latitude, int first, int 
   return TAVREL32_ALMANAC_OK;
 }
 
+int libraryDays(double longitude, double latitude, int first, int last,
+                tavrel32_almanac_library_day* days, int capacity) {
+  if (days == nullptr) return TAVREL32_ALMANAC_BAD_ARGUMENT;
+  if (first < FirstOleDay || last > LastOleDay || last < first) return TAVREL32_ALMANAC_BAD_DATE;
+  const long count = static_cast<long>(last) - first + 1;
+  if (count > TAVREL32_ALMANAC_MAX_DATES) return TAVREL32_ALMANAC_RANGE_TOO_LONG;
+  if (capacity < count) return TAVREL32_ALMANAC_BAD_ARGUMENT;
+  if (!(std::fabs(longitude) <= 180) || !(std::fabs(latitude) <= 90)) {
+    return TAVREL32_ALMANAC_BAD_COORDINATE;  // also NaN
+  }
+  std::vector<tavrel32_almanac_library_day> out;
+  out.reserve(static_cast<std::size_t>(count));
+  DayRows rows(first, last, Site{longitude, latitude, false, ""});
+  for (DayRow r; rows.next(r);) {
+    tavrel32_almanac_library_day d{};
+    d.day = static_cast<int>(r.oleDay);
+    d.result = r.result;
+    d.hasMoonAge = r.haveMoonAge ? 1 : 0;
+    d.hasSunrise = r.haveSunrise ? 1 : 0;
+    d.hasSunset = r.haveSunset ? 1 : 0;
+    d.moonAge = r.haveMoonAge ? r.moonAge : 0;
+    d.sunrise = r.haveSunrise ? r.sunrise : 0;
+    d.sunset = r.haveSunset ? r.sunset : 0;
+    d.polar = r.polar == Polar::Day     ? TAVREL32_SUN_POLAR_DAY
+              : r.polar == Polar::Night ? TAVREL32_SUN_POLAR_NIGHT
+                                        : TAVREL32_SUN_RISES_OR_SETS;
+    out.push_back(d);
+  }
+  std::copy(out.begin(), out.end(), days);
+  return TAVREL32_ALMANAC_OK;
+}
+
+// Runs `call` with the caller's floating-point environment kept aside and given back (the
+// engine's extended arithmetic needs its 64-bit precision and masked exceptions); nothing it
+// throws crosses the interface.
+template <typename Call>
+int guarded(Call call) {
+  tavrel::CallerFpEnv saved;
+  tavrel::enterCallFpEnv(saved);
+  int status;
+  try {
+    status = call();
+  } catch (...) {
+    status = TAVREL32_ALMANAC_INTERNAL_ERROR;
+  }
+  tavrel::leaveCallFpEnv(saved);
+  return status;
+}
+
 }  // namespace
 }  // namespace tavrel_almanac
 
@@ -185,19 +264,19 @@ TAVREL32_API int TAVREL32_CALL tavrel32_almanac(const char* zone, double longitu
                                                 int options, tavrel32_almanac_date* dates,
                                                 int dateCapacity, tavrel32_almanac_event* events,
                                                 int eventCapacity, int* eventCount) {
-  // The caller's floating-point environment is kept aside for the call and given back: the
-  // engine's extended arithmetic needs its 64-bit precision and masked exceptions.
-  tavrel::CallerFpEnv saved;
-  tavrel::enterCallFpEnv(saved);
-  int status;
-  try {
-    status = tavrel_almanac::almanac(zone, longitude, latitude, first, last, options, dates,
-                                     dateCapacity, events, eventCapacity, eventCount);
-  } catch (...) {
-    status = TAVREL32_ALMANAC_INTERNAL_ERROR;
-  }
-  tavrel::leaveCallFpEnv(saved);
-  return status;
+  return tavrel_almanac::guarded([&] {
+    return tavrel_almanac::almanac(zone, longitude, latitude, first, last, options, dates,
+                                   dateCapacity, events, eventCapacity, eventCount);
+  });
+}
+
+TAVREL32_API int TAVREL32_CALL tavrel32_almanac_library_days(double longitude, double latitude,
+                                                             int first, int last,
+                                                             tavrel32_almanac_library_day* days,
+                                                             int capacity) {
+  return tavrel_almanac::guarded([&] {
+    return tavrel_almanac::libraryDays(longitude, latitude, first, last, days, capacity);
+  });
 }
 
 TAVREL32_API const char* TAVREL32_CALL tavrel32_almanac_status_text(int status) {

@@ -46,8 +46,10 @@ constexpr std::size_t HeadSize = 27;
 constexpr std::int32_t FirstDay = -693593;
 constexpr std::int32_t LastDay = 2958465;
 constexpr int KnownOptions = TAVREL32_ALMANAC_TWILIGHTS | TAVREL32_ALMANAC_MOON |
-                             TAVREL32_ALMANAC_PHASES | TAVREL32_ALMANAC_LIBRARY_VALUES;
-constexpr int UnknownOption = 16;
+                             TAVREL32_ALMANAC_PHASES | TAVREL32_ALMANAC_LIBRARY_VALUES |
+                             TAVREL32_ALMANAC_CIVIL | TAVREL32_ALMANAC_NAUTICAL |
+                             TAVREL32_ALMANAC_ASTRONOMICAL;
+constexpr int UnknownOption = 128;
 // A long zone string: long enough to cross any fixed buffer, short enough that the search for
 // the nearest names (a few letters apart from each of the database's) stays fast.
 constexpr std::size_t LongZoneLength = 1500;
@@ -102,12 +104,63 @@ bool untouched(const void* p, std::size_t size) {
 
 bool inRange(int v, int low, int high) { return v >= low && v <= high; }
 
+// The library's own days for the same site and dates: a status for each bad input, nothing
+// stored on a refusal, SYUTUBOTU's flags and states in their ranges.
+void fuzzLibraryDays(double lon, double lat, std::int32_t first, std::int32_t last, int capacity,
+                    bool noDays, const HostFpState& host) {
+  const std::int64_t count = std::int64_t(last) - first + 1;
+  const bool datesBad = first < FirstDay || last > LastDay || last < first;
+  const bool rangeTooLong = !datesBad && count > TAVREL32_ALMANAC_MAX_DATES;
+  const bool argumentBad = noDays || (!datesBad && !rangeTooLong && capacity < count);
+  const bool coordinateBad = !(std::fabs(lon) <= 180) || !(std::fabs(lat) <= 90);
+  std::unique_ptr<tavrel32_almanac_library_day[]> days(new tavrel32_almanac_library_day[capacity]);
+  std::memset(days.get(), Untouched, sizeof(tavrel32_almanac_library_day) * capacity);
+  FpRegs before, after;
+  const int status = callAsHost(host.regs, before, after, [&] {
+    return tavrel32_almanac_library_days(lon, lat, first, last, noDays ? nullptr : days.get(),
+                                         capacity);
+  });
+  auto check = [&](bool ok, const char* what) {
+    if (!ok) fail(what, status, "(library days)", lon, lat, first, last, 0);
+  };
+  check(after == before, "the caller's floating-point state changed (library days)");
+  const bool anyReason = datesBad || rangeTooLong || argumentBad || coordinateBad;
+  check(anyReason == (status != TAVREL32_ALMANAC_OK), "library days: a status without its reason");
+  switch (status) {
+    case TAVREL32_ALMANAC_OK: break;
+    case TAVREL32_ALMANAC_BAD_DATE: check(datesBad, "library days: good dates refused"); break;
+    case TAVREL32_ALMANAC_RANGE_TOO_LONG: check(rangeTooLong, "library days: a short range refused"); break;
+    case TAVREL32_ALMANAC_BAD_COORDINATE: check(coordinateBad, "library days: good coordinates refused"); break;
+    case TAVREL32_ALMANAC_BAD_ARGUMENT: check(argumentBad, "library days: a good array refused"); break;
+    default: check(false, "library days: an unexpected status");
+  }
+  if (status != TAVREL32_ALMANAC_OK) {
+    check(untouched(days.get(), sizeof(tavrel32_almanac_library_day) * capacity),
+          "library days: a refusal stored something");
+    return;
+  }
+  check(untouched(days.get() + count, sizeof(tavrel32_almanac_library_day) * (capacity - count)),
+        "library days: a day stored past the range");
+  for (std::int64_t i = 0; i < count; ++i) {
+    const tavrel32_almanac_library_day& d = days[i];
+    check(d.day == first + i, "library days: day i is not first + i");
+    check(inRange(d.result, 0, 1) && inRange(d.hasMoonAge, 0, 1) && inRange(d.hasSunrise, 0, 1) &&
+              inRange(d.hasSunset, 0, 1) && d.hasSunset == d.result &&
+              (d.result == 0 || d.hasSunrise == 1),
+          "library days: a flag out of place");
+    check(inRange(d.polar, TAVREL32_SUN_RISES_OR_SETS, TAVREL32_SUN_POLAR_NIGHT) &&
+              (d.result == 0 || d.polar == TAVREL32_SUN_RISES_OR_SETS),
+          "library days: a polar state out of place");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < HeadSize) return 0;
-  const int options =
-      (data[0] & KnownOptions) | ((data[0] & 0x80) != 0 ? UnknownOption : 0);
+  // the four first options from data[0], the single twilights from bits 2 to 4 of data[9]
+  const int options = (data[0] & 0x0F) | (((data[9] >> 2) & 7) << 4) |
+                      ((data[0] & 0x80) != 0 ? UnknownOption : 0);
   const bool rawFirst = (data[0] & 0x40) != 0;
   const bool noDates = (data[0] & 0x20) != 0;
   int stateCount = 0;
@@ -172,6 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memset(events.get(), Untouched, sizeof(tavrel32_almanac_event) * eventCapacity);
   int eventCount;
   std::memset(&eventCount, Untouched, sizeof eventCount);
+
+  fuzzLibraryDays(lon, lat, first, last, dateCapacity, noDates, host);
 
   FpRegs before, after;
   const int status = callAsHost(host.regs, before, after, [&] {
@@ -242,8 +297,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(d.dayLength == -1 || (d.dayLength >= 0 && d.dayLength <= 2 * 86400),
           "a day length out of its range");
     check(d.skipped == 0 || d.eventCount == 0, "a skipped date has events");
+    int shownOf[TAVREL32_EVENT_LAST_QUARTER + 1] = {};
     for (int k = d.firstEvent; k < d.firstEvent + d.eventCount; ++k) {
       const tavrel32_almanac_event& e = events[k];
+      check(e.date == d.date, "an event listed under another date");
+      check(inRange(e.shown, 0, 1), "shown is neither 0 nor 1");
+      if (inRange(e.kind, TAVREL32_EVENT_SUNRISE, TAVREL32_EVENT_LAST_QUARTER)) {
+        shownOf[e.kind] += e.shown;
+        check(shownOf[e.kind] <= 1, "two events of a kind shown");
+      }
       check(inRange(e.kind, TAVREL32_EVENT_SUNRISE, TAVREL32_EVENT_LAST_QUARTER), "an unknown kind");
       check(k == d.firstEvent || events[k - 1].utc <= e.utc, "a date's events out of order");
       check(std::isfinite(e.utc) && e.utc == std::trunc(e.utc), "an instant not a whole second");

@@ -23,9 +23,12 @@
  *   first, last   the dates, inclusive, as OLE Automation day numbers (days since 1899-12-30;
  *                 an Excel or VBA Date without its time), 0001-01-01 (-693593) to 9999-12-31
  *                 (2958465), at most TAVREL32_ALMANAC_MAX_DATES of them.
- *   options       any of TAVREL32_ALMANAC_TWILIGHTS, _MOON and _PHASES (or 0: sunrise and sunset
- *                 alone), and TAVREL32_ALMANAC_LIBRARY_VALUES to take the library's values alone,
- *                 each on the date its instant falls on (a date can then have two or none).
+ *   options       any of TAVREL32_ALMANAC_TWILIGHTS (all three twilights) or one or more of
+ *                 _CIVIL, _NAUTICAL and _ASTRONOMICAL, _MOON and _PHASES (or 0: sunrise and
+ *                 sunset alone), and TAVREL32_ALMANAC_LIBRARY_VALUES to take the library's values
+ *                 alone, each on the date its instant falls on (a date can then have two or none).
+ *                 Each twilight asked for costs a search of its own; any of them brings the Sun's
+ *                 transit.
  * Returned
  *   dates         caller-owned array of dateCapacity elements (at least last - first + 1): date i
  *                 is first + i, with its events at events[firstEvent] .. [firstEvent + eventCount - 1].
@@ -49,13 +52,23 @@
  *
  * Every field is 4 or 8 bytes wide and each double sits at a multiple of 8, so that both
  * structures have one layout under 4- and 8-byte packing (32-bit VBA, Delphi and C alike):
- * tavrel32_almanac_date is 64 bytes, tavrel32_almanac_event 40.
+ * tavrel32_almanac_date is 64 bytes, tavrel32_almanac_event 48, tavrel32_almanac_library_day 48.
+ *
+ * int tavrel32_almanac_library_days(longitude, latitude, first, last, days, capacity)
+ *
+ * The library's own days first to last (OLE day numbers, 0001-01-01 to 9999-12-31, at most
+ * TAVREL32_ALMANAC_MAX_DATES), each as SYUTUBOTU gives it for the site, in days[0 ..
+ * last - first] (capacity at least last - first + 1), with which way the Sun stayed where the
+ * library's search failed (polar day or night), read from that search. The coordinates are as
+ * above (0 is Greenwich or the equator). Result: TAVREL32_ALMANAC_OK, _BAD_DATE,
+ * _RANGE_TOO_LONG, _BAD_COORDINATE, _BAD_ARGUMENT (days NULL or capacity too small) or
+ * _INTERNAL_ERROR; on any but OK nothing is stored.
  *
  * const char *tavrel32_almanac_status_text(status)
  *   An English sentence naming the status, static; "unknown status" for any other value.
  *
  * int tavrel32_almanac_layout(dateSize, eventSize)
- *   Stores the sizes in bytes of the two structures as this library was built (64 and 40), so a
+ *   Stores the sizes in bytes of the first two structures as this library was built (64, 48), so a
  *   host can check its own declarations; returns TAVREL32_ALMANAC_VERSION. Either pointer may be
  *   NULL.
  */
@@ -85,6 +98,9 @@
 
 /* options */
 #define TAVREL32_ALMANAC_TWILIGHTS 1      /* dawn and dusk of each twilight, the Sun's transit */
+#define TAVREL32_ALMANAC_CIVIL 16         /* one twilight alone (with the Sun's transit); any of */
+#define TAVREL32_ALMANAC_NAUTICAL 32      /* the three may be combined; TWILIGHTS is all three */
+#define TAVREL32_ALMANAC_ASTRONOMICAL 64
 #define TAVREL32_ALMANAC_MOON 2           /* moonrise, the Moon's transit, moonset */
 #define TAVREL32_ALMANAC_PHASES 4         /* new Moon, first quarter, full Moon, last quarter */
 #define TAVREL32_ALMANAC_LIBRARY_VALUES 8 /* sunrise and sunset: the library's values alone */
@@ -148,7 +164,27 @@ typedef struct tavrel32_almanac_event {
   int offset;        /* the clock's offset at the instant, seconds east of UTC */
   int source;        /* TAVREL32_SOURCE_* */
   int libraryDay;    /* for a library value, its UTC+9 day (OLE day number); else 0 */
+  int date;          /* the date it is listed on (OLE day number), as dates[].date */
+  int shown;         /* 1 for the event of its kind that a one-line view of the date shows, else
+                        0: the first; with TAVREL32_ALMANAC_LIBRARY_VALUES the library's value
+                        within its own UTC+9 day (raw 0:00 to 24:00), and of two such the one from
+                        the library's day nearer the date's noon */
 } tavrel32_almanac_event;
+
+/* One of the library's own days (UTC+9) as SYUTUBOTU gives it, and which way the Sun stayed
+ * where its search failed. */
+typedef struct tavrel32_almanac_library_day {
+  double moonAge;    /* SYUTUBOTU's, when hasMoonAge */
+  double sunrise;    /* SYUTUBOTU's clock time of UTC+9, hours + minutes/100, when hasSunrise */
+  double sunset;     /* when hasSunset */
+  int day;           /* OLE day number */
+  int result;        /* SYUTUBOTU's result: 1, or 0 */
+  int hasMoonAge;    /* 1 when it stored a moon age */
+  int hasSunrise;    /* 1 when the day has a final sunrise: it succeeded, or only its sunset failed */
+  int hasSunset;     /* 1 when it succeeded */
+  int polar;         /* where it failed: TAVREL32_SUN_POLAR_DAY (its failed search found the Sun up),
+                        TAVREL32_SUN_POLAR_NIGHT (down), else TAVREL32_SUN_RISES_OR_SETS */
+} tavrel32_almanac_library_day;
 
 #ifdef __cplusplus
 extern "C" {
@@ -159,6 +195,11 @@ TAVREL32_API int TAVREL32_CALL tavrel32_almanac(const char *zone, double longitu
                                                 int options, tavrel32_almanac_date *dates,
                                                 int dateCapacity, tavrel32_almanac_event *events,
                                                 int eventCapacity, int *eventCount);
+
+TAVREL32_API int TAVREL32_CALL tavrel32_almanac_library_days(double longitude, double latitude,
+                                                             int first, int last,
+                                                             tavrel32_almanac_library_day *days,
+                                                             int capacity);
 
 TAVREL32_API const char *TAVREL32_CALL tavrel32_almanac_status_text(int status);
 

@@ -20,7 +20,8 @@ namespace {
 
 // One layout under 4- and 8-byte packing: every double at a multiple of 8.
 static_assert(sizeof(tavrel32_almanac_date) == 64);
-static_assert(sizeof(tavrel32_almanac_event) == 40);
+static_assert(sizeof(tavrel32_almanac_event) == 48);
+static_assert(sizeof(tavrel32_almanac_library_day) == 48);
 static_assert(offsetof(tavrel32_almanac_date, moonAge) == 0);
 static_assert(offsetof(tavrel32_almanac_date, dayLength) == 8);
 static_assert(offsetof(tavrel32_almanac_date, date) == 16);
@@ -31,6 +32,9 @@ static_assert(offsetof(tavrel32_almanac_event, local) == 8);
 static_assert(offsetof(tavrel32_almanac_event, raw) == 16);
 static_assert(offsetof(tavrel32_almanac_event, kind) == 24);
 static_assert(offsetof(tavrel32_almanac_event, libraryDay) == 36);
+static_assert(offsetof(tavrel32_almanac_event, shown) == 44);
+static_assert(offsetof(tavrel32_almanac_library_day, day) == 24);
+static_assert(offsetof(tavrel32_almanac_library_day, polar) == 44);
 
 constexpr int AllOptions =
     TAVREL32_ALMANAC_TWILIGHTS | TAVREL32_ALMANAC_MOON | TAVREL32_ALMANAC_PHASES;
@@ -61,7 +65,7 @@ TEST(AlmanacC, LayoutIsTheHeadersAsBuilt) {
   int dateSize = 0, eventSize = 0;
   EXPECT_EQ(tavrel32_almanac_layout(&dateSize, &eventSize), TAVREL32_ALMANAC_VERSION);
   EXPECT_EQ(dateSize, 64);
-  EXPECT_EQ(eventSize, 40);
+  EXPECT_EQ(eventSize, 48);
   EXPECT_EQ(tavrel32_almanac_layout(nullptr, nullptr), TAVREL32_ALMANAC_VERSION);
 }
 
@@ -138,7 +142,9 @@ TEST(AlmanacC, EveryEventIsTheTools) {
                           : d.sun == TAVREL32_SUN_POLAR_NIGHT ? "night"
                                                               : nullptr;
       EXPECT_EQ(day["polar"].is_null(), polar == nullptr) << day["date"];
-      if (polar != nullptr) EXPECT_EQ(day["polar"], polar) << day["date"];
+      if (polar != nullptr) {
+        EXPECT_EQ(day["polar"], polar) << day["date"];
+      }
       const bool allNight = d.twilight[0] == TAVREL32_STAYS_ABOVE;
       EXPECT_EQ(day["dawn"] == "all night", allNight) << day["date"];
       for (const char* kind : {"sunrises", "sunsets"}) {
@@ -185,7 +191,7 @@ TEST(AlmanacC, EveryBadInputHasItsStatusAndStoresNothing) {
       {"LatitudeMinus91", "UTC", 0, -91, 43831, 43831, 0, TAVREL32_ALMANAC_BAD_COORDINATE},
       {"NaNLatitude", "UTC", 0, nan, 43831, 43831, 0, TAVREL32_ALMANAC_BAD_COORDINATE},
       {"InfiniteLongitude", "UTC", -inf, 0, 43831, 43831, 0, TAVREL32_ALMANAC_BAD_COORDINATE},
-      {"UnknownOption", "UTC", 0, 51, 43831, 43831, 64, TAVREL32_ALMANAC_BAD_ARGUMENT},
+      {"UnknownOption", "UTC", 0, 51, 43831, 43831, 128, TAVREL32_ALMANAC_BAD_ARGUMENT},
   };
   for (const Case& c : cases) {
     tavrel32_almanac_date dates[2] = {};
@@ -214,6 +220,111 @@ TEST(AlmanacC, EveryBadInputHasItsStatusAndStoresNothing) {
   }
   EXPECT_EQ(texts.size(), 9u);
   EXPECT_STREQ(tavrel32_almanac_status_text(99), "unknown status");
+}
+
+// One twilight alone gives that twilight's events, as all three give them, and no other's.
+TEST(AlmanacC, OneTwilightAloneIsAsAllThreeGiveIt) {
+  const Result all = run("Europe/Oslo", 18.9553, 69.6492, Ole2020Jan01 + 60, Ole2020Jan01 + 200,
+                         TAVREL32_ALMANAC_TWILIGHTS);
+  const Result nautical = run("Europe/Oslo", 18.9553, 69.6492, Ole2020Jan01 + 60,
+                              Ole2020Jan01 + 200, TAVREL32_ALMANAC_NAUTICAL);
+  ASSERT_EQ(all.status, TAVREL32_ALMANAC_OK);
+  ASSERT_EQ(nautical.status, TAVREL32_ALMANAC_OK);
+  std::vector<std::pair<int, double>> expected, got;
+  for (const tavrel32_almanac_event& e : all.events) {
+    const bool civilOrAstronomical = e.kind == TAVREL32_EVENT_CIVIL_DAWN ||
+                                     e.kind == TAVREL32_EVENT_CIVIL_DUSK ||
+                                     e.kind == TAVREL32_EVENT_ASTRONOMICAL_DAWN ||
+                                     e.kind == TAVREL32_EVENT_ASTRONOMICAL_DUSK;
+    if (!civilOrAstronomical) expected.emplace_back(e.kind, e.utc);
+  }
+  for (const tavrel32_almanac_event& e : nautical.events) got.emplace_back(e.kind, e.utc);
+  EXPECT_EQ(got, expected);
+  bool allNight = false;
+  for (std::size_t i = 0; i < all.dates.size(); ++i) {
+    EXPECT_EQ(nautical.dates[i].twilight[1], all.dates[i].twilight[1]);
+    EXPECT_EQ(nautical.dates[i].twilight[0], TAVREL32_CROSSES);  // not asked for
+    allNight = allNight || all.dates[i].twilight[1] == TAVREL32_STAYS_ABOVE;
+  }
+  EXPECT_TRUE(allNight);  // Tromsø's nautical twilight lasts all night in May
+}
+
+// Each date marks one event of each kind as the one a one-line view shows: the first, or with the
+// library's values alone the library's value within its own UTC+9 day. Juneau's sunrises lie
+// near 00:00 UTC+9, where two of the library's days give one date a sunrise.
+TEST(AlmanacC, TheShownEventOfEachKind) {
+  for (int options : {0, TAVREL32_ALMANAC_LIBRARY_VALUES}) {
+    const Result r = run("America/Juneau", -134.4197, 58.3019, Ole2020Jan01, Ole2020Jan01 + 365,
+                         options | TAVREL32_ALMANAC_MOON);
+    ASSERT_EQ(r.status, TAVREL32_ALMANAC_OK);
+    int datesWithTwo = 0;
+    for (const tavrel32_almanac_date& d : r.dates) {
+      std::map<int, int> shown, seen;
+      for (int i = d.firstEvent; i < d.firstEvent + d.eventCount; ++i) {
+        const tavrel32_almanac_event& e = r.events[static_cast<std::size_t>(i)];
+        EXPECT_EQ(e.date, d.date);
+        if (seen[e.kind]++ == 0 && options == 0) {
+          EXPECT_EQ(e.shown, 1) << d.date;
+        }
+        shown[e.kind] += e.shown;
+      }
+      for (const auto& [kind, n] : seen) EXPECT_EQ(shown[kind], 1) << d.date << " kind " << kind;
+      if (options != 0 && seen[TAVREL32_EVENT_SUNRISE] == 2) {
+        ++datesWithTwo;
+        for (int i = d.firstEvent; i < d.firstEvent + d.eventCount; ++i) {
+          const tavrel32_almanac_event& e = r.events[static_cast<std::size_t>(i)];
+          if (e.kind == TAVREL32_EVENT_SUNRISE && e.shown == 1) {
+            EXPECT_TRUE(e.raw >= 0 && e.raw < 24) << d.date;
+          }
+        }
+      }
+    }
+    if (options != 0) {
+      EXPECT_GT(datesWithTwo, 0);
+    }
+  }
+}
+
+// The library's own days, as SYUTUBOTU gives them, with the way the Sun stayed on a failed day.
+TEST(AlmanacC, LibraryDaysAreSyutubotusWithThePolarState) {
+  std::vector<tavrel32_almanac_library_day> days(366);
+  ASSERT_EQ(tavrel32_almanac_library_days(18.9553, 69.6492, Ole2020Jan01, Ole2020Jan01 + 365,
+                                          days.data(), 366),
+            TAVREL32_ALMANAC_OK);
+  int polarDays = 0, polarNights = 0;
+  for (const tavrel32_almanac_library_day& d : days) {
+    double age = -1, rise = -1, set = -1;
+    const int result = SYUTUBOTU(d.day, 18.9553, 69.6492, &age, &rise, &set);
+    EXPECT_EQ(d.result, result) << d.day;
+    EXPECT_EQ(d.hasMoonAge, 1);
+    EXPECT_EQ(d.moonAge, age);
+    if (result == 1) {
+      EXPECT_EQ(d.sunrise, rise);
+      EXPECT_EQ(d.sunset, set);
+      EXPECT_EQ(d.polar, TAVREL32_SUN_RISES_OR_SETS);
+    } else {
+      EXPECT_EQ(d.hasSunset, 0);
+      polarDays += d.polar == TAVREL32_SUN_POLAR_DAY && d.day > Ole2020Jan01 + 120 &&
+                   d.day < Ole2020Jan01 + 240;
+      polarNights += d.polar == TAVREL32_SUN_POLAR_NIGHT &&
+                     (d.day < Ole2020Jan01 + 30 || d.day > Ole2020Jan01 + 330);
+    }
+  }
+  EXPECT_GT(polarDays, 50);  // from late May to late July
+  EXPECT_GT(polarNights, 30);
+  EXPECT_EQ(days[0].day, Ole2020Jan01);
+  // refused, nothing stored
+  tavrel32_almanac_library_day one{};
+  one.day = -7;
+  EXPECT_EQ(tavrel32_almanac_library_days(0, 91, Ole2020Jan01, Ole2020Jan01, &one, 1),
+            TAVREL32_ALMANAC_BAD_COORDINATE);
+  EXPECT_EQ(tavrel32_almanac_library_days(0, 0, Ole2020Jan01, Ole2020Jan01 + 1, &one, 1),
+            TAVREL32_ALMANAC_BAD_ARGUMENT);
+  EXPECT_EQ(tavrel32_almanac_library_days(0, 0, Ole2020Jan01, Ole2020Jan01 - 1, &one, 1),
+            TAVREL32_ALMANAC_BAD_DATE);
+  EXPECT_EQ(tavrel32_almanac_library_days(0, 0, Ole2020Jan01, Ole2020Jan01, nullptr, 1),
+            TAVREL32_ALMANAC_BAD_ARGUMENT);
+  EXPECT_EQ(one.day, -7);
 }
 
 // Clocks as strings: a zone, offsets written several ways, the computer's own.

@@ -233,7 +233,7 @@ namespace Tavrel32Interop
         public int EventCount;
     }
 
-    /// <summary>tavrel32_almanac_event, field for field: 40 bytes under 4- and 8-byte
+    /// <summary>tavrel32_almanac_event, field for field: 48 bytes under 4- and 8-byte
     /// packing.</summary>
     [StructLayout(LayoutKind.Sequential, Pack = 4)]
     public struct Tavrel32AlmanacEvent
@@ -253,6 +253,12 @@ namespace Tavrel32Interop
         public int Source;
         /// <summary>For a library value, its UTC+9 day (OLE day number); else 0.</summary>
         public int LibraryDay;
+        /// <summary>The date it is listed on (OLE day number).</summary>
+        public int Date;
+        /// <summary>1 for the event of its kind a one-line view of the date shows (the first;
+        /// with the library's values alone, the library's value within its own UTC+9
+        /// day), else 0.</summary>
+        public int Shown;
     }
 
     /// <summary>One event of a date of the almanac.</summary>
@@ -479,7 +485,7 @@ namespace Tavrel32Interop
         };
 
         // Dates per call of Almanac: ten years, so that the events' array (AlmanacEventsPerDate
-        // for each date, 40 bytes each) stays near 9 MB however long the range.
+        // for each date, 48 bytes each) stays near 9 MB however long the range.
         internal const int DatesPerCall = 3660;
 
         // A DateTimeOffset's offset: whole minutes up to 14 hours either way.
@@ -508,7 +514,7 @@ namespace Tavrel32Interop
         [DllImport(AlmanacLibrary, CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
         public static extern IntPtr tavrel32_almanac_status_text(int status);
 
-        /// <summary>The sizes of the two structures as the library was built (64 and 40);
+        /// <summary>The sizes of the two structures as the library was built (64 and 48);
         /// returns its interface's version.</summary>
         [DllImport(AlmanacLibrary, CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
         public static extern int tavrel32_almanac_layout(out int dateSize, out int eventSize);

@@ -356,10 +356,10 @@ static partial class Tavrel32Test
     static void AlmanacLayout()
     {
         int version = Tavrel32.tavrel32_almanac_layout(out int dateSize, out int eventSize);
-        Check(version == 1 && dateSize == 64 && eventSize == 40 &&
+        Check(version == 1 && dateSize == 64 && eventSize == 48 &&
               Marshal.SizeOf(typeof(Tavrel32AlmanacDate)) == dateSize &&
               Marshal.SizeOf(typeof(Tavrel32AlmanacEvent)) == eventSize,
-              "the structures are the library's 64 and 40 bytes");
+              "the structures are the library's 64 and 48 bytes");
         var offsets = new (Type type, string field, int offset)[]
         {
             (typeof(Tavrel32AlmanacDate), "DayLength", 8), (typeof(Tavrel32AlmanacDate), "Date", 16),

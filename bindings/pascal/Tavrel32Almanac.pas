@@ -67,7 +67,7 @@ type
   end;
   PTavrel32AlmanacDate = ^TTavrel32AlmanacDate;
 
-  { tavrel32_almanac_event, field for field (40 bytes). }
+  { tavrel32_almanac_event, field for field (48 bytes). }
   TTavrel32AlmanacEvent = packed record
     Utc: Double;           { the instant, seconds since 1970-01-01 00:00 UTC, whole }
     Local: Double;         { the same instant as the clock reads it, days since 1899-12-30 }
@@ -76,6 +76,8 @@ type
     Offset: Integer;       { the clock's offset at the instant, seconds east of UTC }
     Source: Integer;       { Ord(TTavrelSource) }
     LibraryDay: Integer;   { a library value's UTC+9 day (OLE day number); else 0 }
+    Date: Integer;         { the date it is listed on (OLE day number) }
+    Shown: Integer;        { 1: the one of its kind a one-line view of the date shows }
   end;
   PTavrel32AlmanacEvent = ^TTavrel32AlmanacEvent;
 
@@ -94,7 +96,7 @@ function tavrel32_almanac(Zone: PAnsiChar; Longitude, Latitude: Double; First, L
 function tavrel32_almanac_status_text(Status: Integer): PAnsiChar;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external Tavrel32AlmanacLibrary name 'tavrel32_almanac_status_text';
 
-{ Stores the sizes of the two structures as the library was built (64 and 40); returns the
+{ Stores the sizes of the two structures as the library was built (64 and 48); returns the
   interface's version. Either pointer may be nil. }
 function tavrel32_almanac_layout(DateSize, EventSize: PInteger): Integer;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external Tavrel32AlmanacLibrary name 'tavrel32_almanac_layout';
@@ -159,7 +161,7 @@ type
 
 const
   { Dates per library call of TavrelAlmanac: ten years, so that the events' array
-    (TAVREL32_ALMANAC_EVENTS_PER_DATE of 40 bytes for each date) stays near 9 MB. }
+    (TAVREL32_ALMANAC_EVENTS_PER_DATE of 48 bytes for each date) stays near 9 MB. }
   TavrelAlmanacDatesPerCall = 3660;
 
 { The almanac of every date from First to Last (their days; 0001-01-01 to 9999-12-31) of the clock

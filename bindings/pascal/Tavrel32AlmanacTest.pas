@@ -62,9 +62,9 @@ var
   DateSize, EventSize, Version: Integer;
 begin
   Version := tavrel32_almanac_layout(@DateSize, @EventSize);
-  Check((Version = 1) and (DateSize = 64) and (EventSize = 40) and
+  Check((Version = 1) and (DateSize = 64) and (EventSize = 48) and
         (SizeOf(TTavrel32AlmanacDate) = DateSize) and (SizeOf(TTavrel32AlmanacEvent) = EventSize),
-        'the records are the library''s 64 and 40 bytes');
+        'the records are the library''s 64 and 48 bytes');
   Check((PAnsiChar(@D.DayLength) - PAnsiChar(@D) = 8) and (PAnsiChar(@D.Date) - PAnsiChar(@D) = 16) and
         (PAnsiChar(@D.Sun) - PAnsiChar(@D) = 32) and (PAnsiChar(@D.Twilight) - PAnsiChar(@D) = 36) and
         (PAnsiChar(@D.Moon) - PAnsiChar(@D) = 48) and (PAnsiChar(@D.EventCount) - PAnsiChar(@D) = 60) and

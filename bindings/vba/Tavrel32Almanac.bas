@@ -32,6 +32,9 @@ Public Const TAVREL32_ALMANAC_TWILIGHTS As Long = 1
 Public Const TAVREL32_ALMANAC_MOON As Long = 2
 Public Const TAVREL32_ALMANAC_PHASES As Long = 4
 Public Const TAVREL32_ALMANAC_LIBRARY_VALUES As Long = 8
+Public Const TAVREL32_ALMANAC_CIVIL As Long = 16
+Public Const TAVREL32_ALMANAC_NAUTICAL As Long = 32
+Public Const TAVREL32_ALMANAC_ASTRONOMICAL As Long = 64
 
 ' An event's kind
 Public Const TAVREL32_EVENT_SUNRISE As Long = 1
@@ -71,7 +74,7 @@ Public Const TAVREL32_STAYS_BELOW As Long = 2
 Private Const ErrNA As Long = 2042
 Private Const ErrValue As Long = 2015
 
-' The structures of include/tavrel32_almanac.h, field for field (64 and 40 bytes, one layout in
+' The structures of include/tavrel32_almanac.h, field for field (64 and 48 bytes, one layout in
 ' 32- and 64-bit VBA). The header's `date` is dateNumber here: Date is a VBA keyword.
 Public Type TavrelAlmanacDate
     moonAge As Double          ' the library's, for its day holding the date's noon
@@ -96,6 +99,21 @@ Public Type TavrelAlmanacEvent
     offset As Long             ' the clock's offset at the instant, seconds east of UTC
     source As Long             ' TAVREL32_SOURCE_*
     libraryDay As Long         ' for a library value, its UTC+9 day; else 0
+    dateNumber As Long         ' the date it is listed on, as a Date's day number
+    shown As Long              ' 1: the one of its kind a one-line view of the date shows
+End Type
+
+' One of the library's own UTC+9 days (tavrel32_almanac_library_day, 48 bytes).
+Public Type TavrelLibraryDay
+    moonAge As Double          ' SYUTUBOTU's, when hasMoonAge
+    sunrise As Double          ' SYUTUBOTU's hours + minutes/100 of UTC+9, when hasSunrise
+    sunset As Double           ' when hasSunset
+    day As Long                ' the day, as a Date's day number
+    result As Long             ' SYUTUBOTU's result: 1, or 0
+    hasMoonAge As Long
+    hasSunrise As Long         ' 1: a final sunrise (it succeeded, or only its sunset failed)
+    hasSunset As Long
+    polar As Long              ' where it failed: TAVREL32_SUN_POLAR_DAY or _POLAR_NIGHT, else 0
 End Type
 
 ' The arrays are passed as their first element: dates(0), events(0).
@@ -108,6 +126,9 @@ End Type
         ByVal status As Long) As LongPtr
     Private Declare PtrSafe Function tavrel32_almanac_layout Lib "Tavrel32Almanac.dll" ( _
         ByRef dateSize As Long, ByRef eventSize As Long) As Long
+    Private Declare PtrSafe Function tavrel32_almanac_library_days Lib "Tavrel32Almanac.dll" ( _
+        ByVal longitude As Double, ByVal latitude As Double, ByVal first As Long, ByVal last As Long, _
+        ByRef days As TavrelLibraryDay, ByVal capacity As Long) As Long
     Private Declare PtrSafe Function lstrlenA Lib "kernel32" (ByVal text As LongPtr) As Long
     Private Declare PtrSafe Sub RtlMoveMemory Lib "kernel32" (ByRef destination As Any, _
         ByVal source As LongPtr, ByVal length As LongPtr)
@@ -120,6 +141,9 @@ End Type
         ByVal status As Long) As Long
     Private Declare Function tavrel32_almanac_layout Lib "Tavrel32Almanac.dll" ( _
         ByRef dateSize As Long, ByRef eventSize As Long) As Long
+    Private Declare Function tavrel32_almanac_library_days Lib "Tavrel32Almanac.dll" ( _
+        ByVal longitude As Double, ByVal latitude As Double, ByVal first As Long, ByVal last As Long, _
+        ByRef days As TavrelLibraryDay, ByVal capacity As Long) As Long
     Private Declare Function lstrlenA Lib "kernel32" (ByVal text As Long) As Long
     Private Declare Sub RtlMoveMemory Lib "kernel32" (ByRef destination As Any, _
         ByVal source As Long, ByVal length As Long)

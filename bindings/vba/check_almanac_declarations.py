@@ -3,7 +3,7 @@
 Usage: check_almanac_declarations.py Tavrel32Almanac.bas tavrel32_almanac.h Tavrel32Almanac-x86.def
 
 - each Type has the header's structure's fields in order, with the same names, element types and
-  array lengths, and so its size (64 and 40 bytes) and offsets, under 32-bit VBA's 4-byte packing
+  array lengths, and so its size (64 and 48 bytes) and offsets, under 32-bit VBA's 4-byte packing
   as under 64-bit VBA's natural alignment;
 - each of the three functions is declared in both branches (PtrSafe for VBA7, plain for VB6 and
   older Office) from Tavrel32Almanac.dll, with the header's arguments in order: the same names,
@@ -30,11 +30,13 @@ C_TO_VBA_ARGUMENT = {
     "int*": ("ByRef", "Long"),
     "tavrel32_almanac_date*": ("ByRef", "TavrelAlmanacDate"),
     "tavrel32_almanac_event*": ("ByRef", "TavrelAlmanacEvent"),
+    "tavrel32_almanac_library_day*": ("ByRef", "TavrelLibraryDay"),
 }
 # A result: a pointer is LongPtr in VBA7 and Long before it (32-bit only).
 C_TO_VBA_RESULT = {"int": ("Long", "Long"), "const char*": ("LongPtr", "Long")}
 
-TYPES = {"tavrel32_almanac_date": "TavrelAlmanacDate", "tavrel32_almanac_event": "TavrelAlmanacEvent"}
+TYPES = {"tavrel32_almanac_date": "TavrelAlmanacDate", "tavrel32_almanac_event": "TavrelAlmanacEvent",
+         "tavrel32_almanac_library_day": "TavrelLibraryDay"}
 
 errors = []
 
@@ -187,7 +189,7 @@ def check_constants(defines, constants):
 def main(bas, header, definitions):
     defines, structs, functions = read_header(header)
     constants, types, declares = read_module(bas)
-    if len(functions) != 3 or len(structs) != 2:
+    if len(functions) != 4 or len(structs) != 3:
         fail(f"the header's functions {sorted(functions)} and structures {sorted(structs)}")
     check_types(structs, types)
     check_declares(functions, declares, read_decorations(definitions))

@@ -64,13 +64,29 @@ typedef struct VbaAlmanacEvent {
   int32_t offset;
   int32_t source;
   int32_t libraryDay;
+  int32_t date;
+  int32_t shown;
 } VbaAlmanacEvent;
+
+typedef struct VbaLibraryDay {
+  double moonAge;
+  double sunrise;
+  double sunset;
+  int32_t day;
+  int32_t result;
+  int32_t hasMoonAge;
+  int32_t hasSunrise;
+  int32_t hasSunset;
+  int32_t polar;
+} VbaLibraryDay;
 #pragma pack(pop)
 
 #define SAME_FIELD(vba, header, field) \
   _Static_assert(offsetof(vba, field) == offsetof(header, field), #field " lies where VBA puts it")
 _Static_assert(sizeof(VbaAlmanacDate) == 64, "a date is 64 bytes under 4-byte packing");
-_Static_assert(sizeof(VbaAlmanacEvent) == 40, "an event is 40 bytes under 4-byte packing");
+_Static_assert(sizeof(VbaAlmanacEvent) == 48, "an event is 48 bytes under 4-byte packing");
+_Static_assert(sizeof(VbaLibraryDay) == 48, "a library day is 48 bytes under 4-byte packing");
+_Static_assert(sizeof(VbaLibraryDay) == sizeof(tavrel32_almanac_library_day), "the header's day");
 _Static_assert(sizeof(VbaAlmanacDate) == sizeof(tavrel32_almanac_date), "the header's date");
 _Static_assert(sizeof(VbaAlmanacEvent) == sizeof(tavrel32_almanac_event), "the header's event");
 SAME_FIELD(VbaAlmanacDate, tavrel32_almanac_date, moonAge);
@@ -92,6 +108,11 @@ SAME_FIELD(VbaAlmanacEvent, tavrel32_almanac_event, kind);
 SAME_FIELD(VbaAlmanacEvent, tavrel32_almanac_event, offset);
 SAME_FIELD(VbaAlmanacEvent, tavrel32_almanac_event, source);
 SAME_FIELD(VbaAlmanacEvent, tavrel32_almanac_event, libraryDay);
+SAME_FIELD(VbaAlmanacEvent, tavrel32_almanac_event, date);
+SAME_FIELD(VbaAlmanacEvent, tavrel32_almanac_event, shown);
+SAME_FIELD(VbaLibraryDay, tavrel32_almanac_library_day, sunset);
+SAME_FIELD(VbaLibraryDay, tavrel32_almanac_library_day, day);
+SAME_FIELD(VbaLibraryDay, tavrel32_almanac_library_day, polar);
 
 typedef int32_t(VBA_CALL* AlmanacFn)(const char* zone, double longitude, double latitude,
                                      int32_t first, int32_t last, int32_t options,
@@ -100,12 +121,15 @@ typedef int32_t(VBA_CALL* AlmanacFn)(const char* zone, double longitude, double 
                                      int32_t* eventCount);
 typedef const char*(VBA_CALL* StatusTextFn)(int32_t status); /* VBA: As LongPtr */
 typedef int32_t(VBA_CALL* LayoutFn)(int32_t* dateSize, int32_t* eventSize);
+typedef int32_t(VBA_CALL* LibraryDaysFn)(double longitude, double latitude, int32_t first,
+                                         int32_t last, VbaLibraryDay* days, int32_t capacity);
 
 typedef struct Library {
   void* module;
   AlmanacFn almanac;
   StatusTextFn statusText;
   LayoutFn layout;
+  LibraryDaysFn libraryDays;
 } Library;
 
 /* OLE day numbers of the dates below. */
@@ -204,14 +228,17 @@ static int loadLibrary(const char* path, Library* lib) {
   lib->almanac = (AlmanacFn)(void*)GetProcAddress(m, "tavrel32_almanac");
   lib->statusText = (StatusTextFn)(void*)GetProcAddress(m, "tavrel32_almanac_status_text");
   lib->layout = (LayoutFn)(void*)GetProcAddress(m, "tavrel32_almanac_layout");
+  lib->libraryDays = (LibraryDaysFn)(void*)GetProcAddress(m, "tavrel32_almanac_library_days");
 #else
   lib->module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (lib->module == NULL) return 0;
   *(void**)&lib->almanac = dlsym(lib->module, "tavrel32_almanac");
   *(void**)&lib->statusText = dlsym(lib->module, "tavrel32_almanac_status_text");
   *(void**)&lib->layout = dlsym(lib->module, "tavrel32_almanac_layout");
+  *(void**)&lib->libraryDays = dlsym(lib->module, "tavrel32_almanac_library_days");
 #endif
-  return lib->almanac != NULL && lib->statusText != NULL && lib->layout != NULL;
+  return lib->almanac != NULL && lib->statusText != NULL && lib->layout != NULL &&
+         lib->libraryDays != NULL;
 }
 
 static int printAll(const char* path) {
@@ -285,11 +312,12 @@ static void checkExports(HMODULE module) {
   const IMAGE_EXPORT_DIRECTORY* exports = (const IMAGE_EXPORT_DIRECTORY*)(base + dir->VirtualAddress);
   check(exports->NumberOfFunctions == 3 && exports->NumberOfNames == 3 && exports->Base == 1,
         "the export table holds three functions and three names from ordinal 1", "");
-  static const char* const names[3] = {"tavrel32_almanac", "tavrel32_almanac_status_text",
-                                       "tavrel32_almanac_layout"};
-  static const char* const decorated[3] = {"tavrel32_almanac@52", "tavrel32_almanac_status_text@4",
-                                           "tavrel32_almanac_layout@8"};
-  for (int i = 0; i < 3; ++i) {
+  static const char* const names[4] = {"tavrel32_almanac", "tavrel32_almanac_status_text",
+                                       "tavrel32_almanac_layout", "tavrel32_almanac_library_days"};
+  static const char* const decorated[4] = {"tavrel32_almanac@52", "tavrel32_almanac_status_text@4",
+                                           "tavrel32_almanac_layout@8",
+                                           "tavrel32_almanac_library_days@32"};
+  for (int i = 0; i < 4; ++i) {
     FARPROC byName = GetProcAddress(module, names[i]);
     check(byName != NULL, "found by name", names[i]);
     check(byName == GetProcAddress(module, MAKEINTRESOURCEA(i + 1)), "at its ordinal", names[i]);
@@ -302,7 +330,7 @@ static void checkLayout(const Library* lib) {
   check(lib->layout(&dateSize, &eventSize) == TAVREL32_ALMANAC_VERSION, "layout gives the version",
         "");
   check(dateSize == (int32_t)sizeof(VbaAlmanacDate) && eventSize == (int32_t)sizeof(VbaAlmanacEvent),
-        "the DLL's structures are VBA's Types (64 and 40 bytes)", "");
+        "the DLL's structures are VBA's Types (64 and 48 bytes)", "");
   check(lib->layout(NULL, NULL) == TAVREL32_ALMANAC_VERSION, "layout takes two null pointers", "");
 }
 
@@ -379,8 +407,21 @@ static void checkCalleePops(const Library* lib) {
     int32_t version = 0;
     drift = stackDriftOfCall(&layout, misalign, &version);
     snprintf(detail, sizeof detail, "(misaligned by %d: drift %d)", misalign, drift);
-    check(drift == 0 && version == TAVREL32_ALMANAC_VERSION && dateSize == 64 && eventSize == 40,
+    check(drift == 0 && version == TAVREL32_ALMANAC_VERSION && dateSize == 64 && eventSize == 48,
           "tavrel32_almanac_layout pops its 8 bytes", detail);
+
+    VbaLibraryDay day[2];
+    memset(day, Untouched, sizeof day);
+    const StdcallFrame days = {{lonWords[0], lonWords[1], latWords[0], latWords[1],
+                                (uint32_t)tokyo.first, (uint32_t)tokyo.first, dword(day), 2},
+                               8, (void*)lib->libraryDays};
+    status = -1;
+    drift = stackDriftOfCall(&days, misalign, &status);
+    snprintf(detail, sizeof detail, "(misaligned by %d: drift %d)", misalign, drift);
+    check(drift == 0 && status == TAVREL32_ALMANAC_OK && day[0].day == Ole2020Jun21 &&
+              day[0].result == 1 && day[0].sunrise == 4.26 && day[0].sunset == 19.00 &&
+              day[0].hasSunrise == 1 && day[0].polar == 0,
+          "tavrel32_almanac_library_days pops its 32 bytes and gives Tokyo's day", detail);
   }
 }
 #endif

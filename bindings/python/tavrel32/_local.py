@@ -58,11 +58,11 @@ class _Date(ctypes.Structure):
 
 
 class _Event(ctypes.Structure):
-    """tavrel32_almanac_event: 40 bytes."""
+    """tavrel32_almanac_event: 48 bytes."""
 
     _fields_ = [("utc", ctypes.c_double), ("local", ctypes.c_double), ("raw", ctypes.c_double),
                 ("kind", ctypes.c_int), ("offset", ctypes.c_int), ("source", ctypes.c_int),
-                ("libraryDay", ctypes.c_int)]
+                ("libraryDay", ctypes.c_int), ("date", ctypes.c_int), ("shown", ctypes.c_int)]
 
 
 def prototypes(library: ctypes.CDLL) -> ctypes.CDLL:

@@ -321,8 +321,8 @@ def test_the_structures_have_the_librarys_layout():
     library = tavrel32._almanac_library()
     size_date, size_event = ctypes.c_int(), ctypes.c_int()
     version = library.tavrel32_almanac_layout(ctypes.byref(size_date), ctypes.byref(size_event))
-    assert (version, size_date.value, size_event.value) == (1, 64, 40)
-    assert (ctypes.sizeof(_local._Date), ctypes.sizeof(_local._Event)) == (64, 40)
+    assert (version, size_date.value, size_event.value) == (1, 64, 48)
+    assert (ctypes.sizeof(_local._Date), ctypes.sizeof(_local._Event)) == (64, 48)
     # Every field where the header puts it: the doubles first, then the ints in its order.
     assert [(n, getattr(_local._Date, n).offset) for n, _ in _local._Date._fields_] == [
         ("moonAge", 0), ("dayLength", 8), ("date", 16), ("libraryDay", 20), ("result", 24),
@@ -330,7 +330,7 @@ def test_the_structures_have_the_librarys_layout():
         ("firstEvent", 56), ("eventCount", 60)]
     assert [(n, getattr(_local._Event, n).offset) for n, _ in _local._Event._fields_] == [
         ("utc", 0), ("local", 8), ("raw", 16), ("kind", 24), ("offset", 28), ("source", 32),
-        ("libraryDay", 36)]
+        ("libraryDay", 36), ("date", 40), ("shown", 44)]
 
 
 # The almanac's frame: one row per date, its time columns timezone-aware.
