@@ -6,8 +6,9 @@
 #                             JSON and process units, Mono with its JSON reader), the
 #                             packaging tools, the accuracy report's Python libraries and the
 #                             calendar parser and program the iCalendar feed is checked with,
-#                             CLDR's Windows zone names for tavrel.exe, and node and npm for the
-#                             almanac's check against Astronomy Engine
+#                             CLDR's Windows zone names for tavrel.exe, node and npm for the
+#                             almanac's check against Astronomy Engine, and qemu-user, whose
+#                             qemu-x86_64 runs tests as a processor without AVX2
 set -euo pipefail
 
 packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev libhowardhinnant-date-dev tzdata
@@ -20,7 +21,7 @@ if [ "${1:-}" = "--all" ]; then
              libmono-system-runtime-serialization4.0-cil libmono-system-xml-linq4.0-cil
              pkg-config dpkg-dev file zip unzip
              python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium
-             python3-icalendar khal unicode-cldr-core nodejs)
+             python3-icalendar khal unicode-cldr-core nodejs qemu-user)
   # Debian's npm for the almanac's peer Astronomy Engine, unless the node installed brings its own
   # (NodeSource's nodejs provides npm and conflicts with Debian's).
   command -v npm > /dev/null || packages+=(npm)

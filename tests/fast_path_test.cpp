@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -109,7 +111,8 @@ TEST(FastPath, GivesTheDefinitionsBitsAtHalfMinuteEdges) {
   // The bisection leaves the definition's time within a few units in the last place of the
   // edge, so the fast path's rounding puts its own time across on a good share of them: those
   // calls are the ones the margin sends to the definition.
-  EXPECT_GT(hunt.refusals[tavrel::FastRefusal::ClockTimeEdge], 0) << "no fast search fell across an edge";
+  EXPECT_GT(hunt.refusals[tavrel::FastRefusal::ClockTimeEdge], 0)
+      << "no fast search fell across an edge";
 }
 
 TEST(FastPath, GivesTheDefinitionsBitsAtWholeMinuteEdgesOfNegativeTimes) {
@@ -163,9 +166,10 @@ TEST(FastPath, GivesTheDefinitionsBitsWhereTheHourWraps) {
   // Across the circle of longitudes the sidereal difference of each event passes 0 once, and its
   // time passes 24 h and 0 h: each wrap of a pass is an edge.
   struct Wrap { tavrel::FastRefusal guard; std::uint64_t bit; };
-  const Wrap wraps[] = {{tavrel::FastRefusal::SiderealDifferenceNearZero, tavrel::CourseAddedTurn},
-                        {tavrel::FastRefusal::TimeNear24, tavrel::CourseTook24},
-                        {tavrel::FastRefusal::TimeNear0, tavrel::CourseAdded24}};
+  const Wrap wraps[] = {
+      {tavrel::FastRefusal::SiderealDifferenceNearZero, tavrel::CourseAddedTurn},
+      {tavrel::FastRefusal::TimeNear24, tavrel::CourseTook24},
+      {tavrel::FastRefusal::TimeNear0, tavrel::CourseAdded24}};
   for (const Wrap& w : wraps) {
     std::uint64_t mask = 0;
     for (int pass = 0; pass < 12; ++pass) mask |= w.bit << (tavrel::CourseBits * pass);
@@ -233,6 +237,38 @@ TEST(FastPath, ADayRefusedInAGroupLeavesTheOtherAsItIsAlone) {
     }
   }
   tavrel::useFastIsa(chosen);
+}
+
+// The kernel the library chooses on the processor it runs on, with the answers it gives there.
+// CTest runs this under an emulated processor without AVX2 (qemu-x86_64 -cpu Nehalem) and names
+// the kernel that must be chosen there in TAVREL32_EXPECTED_FAST_ISA; run without it, the test
+// has nothing to compare with and is skipped. The emulator's x87 instructions may differ from a
+// processor's in their last bits, so the times are required within one minute of the pinned
+// ones: that shows the fast path answering, not the definition's bits.
+TEST(FastIsa, TheKernelChosenOnThisProcessorAnswers) {
+  const char* expected = std::getenv("TAVREL32_EXPECTED_FAST_ISA");
+  if (expected == nullptr) GTEST_SKIP() << "TAVREL32_EXPECTED_FAST_ISA is not set";
+  const std::string chosen = tavrel::fastIsa() == tavrel::FastIsa::Avx2 ? "avx2" : "sse2";
+  EXPECT_EQ(chosen, expected);
+  if (chosen == "sse2") EXPECT_FALSE(tavrel::useFastIsa(tavrel::FastIsa::Avx2));
+  // Clock times as minutes of the day; negative times keep their sign on both parts.
+  auto minutes = [](double clock) {
+    const double hours = std::trunc(clock);
+    return hours * 60 + std::round((clock - hours) * 100);
+  };
+  // The worked days, which the fast path accepts: their answers are the kernel's.
+  const std::set<std::string> worked = {"DefaultSite2000Jan01", "Tokyo2020Jun21", "Tokyo2020Dec21",
+                                        "Tokyo1967Jan01TruncatedSiderealTime",
+                                        "London1900Feb12SunsetAbove24", "NewYork2020Jun21"};
+  for (const DayCase& c : DayCases) {
+    if (worked.count(c.name) == 0) continue;
+    const Outputs l = library(c.date, c.longitude, c.latitude);
+    ASSERT_EQ(l.result, 1) << c.name;
+    EXPECT_FALSE(l.fellBack) << c.name << ": " << tavrel::fastRefusalName(l.fast.refusal);
+    EXPECT_NEAR(l.age, c.moonAge, 0.1 + 1e-9) << c.name;
+    EXPECT_LE(std::fabs(minutes(l.rise) - minutes(c.sunrise)), 1) << c.name << " " << l.rise;
+    EXPECT_LE(std::fabs(minutes(l.set) - minutes(c.sunset)), 1) << c.name << " " << l.set;
+  }
 }
 
 }  // namespace
