@@ -44,10 +44,9 @@ int traceDay(double date, double longitude, double latitude, double* moonAge, do
 int definitionDay(double date, double longitude, double latitude, double* moonAge,
                   double* sunrise, double* sunset);
 
-// How the fast path goes on this day in a call of SYUTUBOTU, in its own floating-point
-// environment; false (and `trace` cleared) where the day fails before its Sun. The call itself
-// stores its outputs where the fast path refused only after the definition has run: see
-// runDay (day_run.h).
+// How the fast path goes on this day in a call of SYUTUBOTU (accepted, or refused and why, pass
+// by pass), in its own floating-point environment; false (and `trace` cleared) where the day
+// fails before its Sun. The call's outputs are runDay's (day_run.h): this stores none.
 bool traceFastPath(double date, double longitude, double latitude, FastTrace& trace);
 
 }  // namespace tavrel

@@ -6,9 +6,8 @@
 #include "sun/solar_place.h"
 #include "sun/sun_events.h"
 
-#include <cmath>
-
 #include <atomic>
+#include <cmath>
 
 namespace tavrel {
 namespace {
