@@ -47,6 +47,9 @@ PrecessionAngles precessionAngles(long double decimalYear);
 long double tropicalCenturies(long double tau);
 // The Earth's orbital elements at `tau`: polynomials in those centuries.
 EarthOrbit earthOrbit(long double tau);
+// The mean anomaly reduced by truncation, (-2π, 2π), at `T` tropical centuries from B1950.0:
+// earthOrbit's Mn.
+long double meanAnomaly(long double T);
 
 // Solves Kepler's equation by fixed-point iteration from 0; `passes`, if given, receives the
 // number of iterations. Returns the eccentric anomaly E in radians.
