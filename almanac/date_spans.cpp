@@ -43,14 +43,6 @@ std::vector<Span> spansOf(long oleDay, const Clock& clock) {
   return spans;
 }
 
-sys_seconds shownMinute(sys_seconds t, const Clock& clock) {
-  const long date = readingOf(clock, t).date;
-  const sys_seconds nearest = std::chrono::round<std::chrono::minutes>(t);
-  if (readingOf(clock, nearest).date == date) return nearest;
-  const sys_seconds within = std::chrono::floor<std::chrono::minutes>(t);
-  return readingOf(clock, within).date == date ? within : t;
-}
-
 sys_seconds middleOf(const std::vector<Span>& spans) {
   return spans.front().from + (spans.front().to - spans.front().from) / 2;
 }

@@ -14,11 +14,6 @@ namespace tavrel_almanac {
 // The instants the clock reads as the date `oleDay`, in order; empty if it never does.
 std::vector<Span> spansOf(long oleDay, const Clock& clock);
 
-// An instant shown to the minute: the nearest minute, unless that lies on another date of the
-// clock (the last half minute of a date), then the minute it is in; so no rounding moves an
-// event off its date.
-std::chrono::sys_seconds shownMinute(std::chrono::sys_seconds t, const Clock& clock);
-
 // The instant of the middle of the date's spans (of the first, if the date has two): a moment
 // that is on the date for deciding what stays true all date.
 std::chrono::sys_seconds middleOf(const std::vector<Span>& spans);

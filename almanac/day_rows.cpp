@@ -8,11 +8,6 @@
 
 namespace tavrel_almanac {
 
-long clockMinutes(double clockTime) {
-  const double hours = std::trunc(clockTime);
-  return static_cast<long>(hours) * 60 + std::lround((clockTime - hours) * 100);
-}
-
 double libraryLongitude(double longitude) {
   return longitude == 0 ? std::numeric_limits<double>::denorm_min() : longitude;
 }
@@ -79,12 +74,6 @@ void DayRows::fill() {
     block_.push_back(rowOf(next_ + i, lon, lat, results[i], ages[i], rises[i], sets[i]));
   }
   next_ += n;
-}
-
-std::chrono::sys_seconds instantOf(long libraryDay, double clockTime) {
-  using namespace std::chrono;
-  return sys_seconds{OleEpoch + days{libraryDay}} + minutes{clockMinutes(clockTime)} -
-         minutes{LibraryUtcOffsetMinutes};
 }
 
 }  // namespace tavrel_almanac

@@ -2,6 +2,7 @@
 // its searches ended.
 #pragma once
 
+#include "almanac/library_time.h"
 #include "almanac/site.h"
 
 #include "export/day_run.h"
@@ -57,12 +58,5 @@ class DayRows {
   std::vector<DayRow> block_;
   std::size_t at_ = 0;
 };
-
-// The instant of a clock time the library gave for a day: hours and minutes of UTC+9, counted
-// from that day's midnight (a value above 24 or below 0 is on the next or the previous day).
-std::chrono::sys_seconds instantOf(long libraryDay, double clockTime);
-
-// A ClockTime (hours + minutes/100) as signed minutes: hours and minutes carry the same sign.
-long clockMinutes(double clockTime);
 
 }  // namespace tavrel_almanac

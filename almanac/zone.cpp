@@ -246,6 +246,14 @@ ClockReading readingOf(const Clock& clock, std::chrono::sys_seconds instant) {
   return {local.date, local.second, offset};
 }
 
+std::chrono::sys_seconds shownMinute(std::chrono::sys_seconds t, const Clock& clock) {
+  const long date = readingOf(clock, t).date;
+  const std::chrono::sys_seconds nearest = std::chrono::round<std::chrono::minutes>(t);
+  if (readingOf(clock, nearest).date == date) return nearest;
+  const std::chrono::sys_seconds within = std::chrono::floor<std::chrono::minutes>(t);
+  return readingOf(clock, within).date == date ? within : t;
+}
+
 Clock Clock::fixedOffset(int minutes) {
   Clock c;
   c.fixedSeconds_ = minutes * 60;

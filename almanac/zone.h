@@ -86,6 +86,11 @@ struct ClockReading {
 };
 ClockReading readingOf(const Clock& clock, std::chrono::sys_seconds instant);
 
+// An instant shown to the minute: the nearest minute, unless that lies on another date of the
+// clock (the last half minute of a date), then the minute it is in; so no rounding moves an
+// event off its date.
+std::chrono::sys_seconds shownMinute(std::chrono::sys_seconds t, const Clock& clock);
+
 // Digits only, at least one, value <= max; false for anything else (no sign, no spaces).
 bool parseUnsigned(const std::string& text, long max, long& value);
 

@@ -12,7 +12,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev libhowardhinnant-date-dev tzdata
-          liberfa-dev nlohmann-json3-dev)
+          liberfa-dev nlohmann-json3-dev libcli11-dev)
 if [ "${1:-}" = "--all" ]; then
   packages+=(clang libclang-rt-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
              python3 python3-pytest python3-setuptools python3-pip python3-venv

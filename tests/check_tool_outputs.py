@@ -5,7 +5,8 @@ Usage: check_tool_outputs.py TAVREL [--pin]
 
 Each case is a long range at a site and clock in one format. The table, CSV, SVG and iCalendar
 outputs must be the same bytes; JSON the same keys, in the same order, with the same values
-(its spacing is free), so its digest is taken of a compact dump that keeps the key order.
+(its spacing and the way a number is written are free), so its digest is taken of a compact
+dump that keeps the key order, every number read as a float.
 --pin writes the digests of the tool given instead of checking them: do it only after a change
 that is meant to change the output, with the differences read and explained.
 
@@ -68,7 +69,9 @@ def cases():
 
 def digest(name, output):
     if name.endswith("-json"):
-        output = json.dumps(json.loads(output), separators=(",", ":"), ensure_ascii=False).encode()
+        # one number type, as JSON has: 19 and 19.0 are the same value
+        value = json.loads(output, parse_int=float)
+        output = json.dumps(value, separators=(",", ":"), ensure_ascii=False).encode()
     return hashlib.sha256(output).hexdigest()
 
 

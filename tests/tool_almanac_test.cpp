@@ -4,6 +4,7 @@
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -36,11 +37,11 @@ TEST(Almanac, PolarTwilightsSayWhatTheSunDoes) {
   // Polar night: no sunrise, but civil twilight around noon.
   const ToolRun winter = runTool(with(Tromso, {"2020-12-21", "--twilight", "civil", "--json"}));
   ASSERT_EQ(winter.exitCode, 0) << winter.err;
-  EXPECT_NE(winter.out.find("\"polar\": \"night\""), std::string::npos) << winter.out;
-  EXPECT_NE(winter.out.find("\"dawn\": \"2020-12-21T09:31+01:00\", \"noon\": "
-                            "\"2020-12-21T11:42+01:00\", \"dusk\": \"2020-12-21T13:54+01:00\""),
-            std::string::npos)
-      << winter.out;
+  const nlohmann::json midwinter = nlohmann::json::parse(winter.out)["days"][0];
+  EXPECT_EQ(midwinter["polar"], "night") << winter.out;
+  EXPECT_EQ(midwinter["dawn"], "2020-12-21T09:31+01:00") << winter.out;
+  EXPECT_EQ(midwinter["noon"], "2020-12-21T11:42+01:00") << winter.out;
+  EXPECT_EQ(midwinter["dusk"], "2020-12-21T13:54+01:00") << winter.out;
   // At the North Pole at midwinter the Sun stays 23 degrees down: never even astronomical
   // twilight.
   const ToolRun pole = runTool({"2020-12-21", "--lon", "0", "--lat", "90", "--utc-offset", "0",
@@ -58,8 +59,10 @@ TEST(Almanac, ADayWithoutMoonriseSaysSo) {
                            "earlier date and the next on a later one"),
             std::string::npos);
   const ToolRun json = runTool(with(Tromso, {"2020-01-17", "--moon", "--json"}));
-  EXPECT_NE(json.out.find("\"moonrise\": null"), std::string::npos) << json.out;
-  EXPECT_EQ(json.out.find("\"event\": \"moonrise\""), std::string::npos) << json.out;
+  const nlohmann::json day17 = nlohmann::json::parse(json.out)["days"][0];
+  EXPECT_TRUE(day17["moonrise"].is_null()) << json.out;
+  EXPECT_EQ(day17["moonsets"].size(), 1u) << json.out;
+  for (const auto& e : day17["events"]) EXPECT_NE(e["event"], "moonrise") << json.out;
   const auto csv = csvRows(runTool(with(Tromso, {"2020-01-17", "--moon", "--csv"})).out);
   ASSERT_EQ(csv.size(), 2u);
   EXPECT_EQ(csv[0][27], "moonrise");

@@ -6,6 +6,7 @@
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>
@@ -194,13 +195,12 @@ TEST(LocalDates, NewYorkAndLondonAcrossTheChangesOfTheClock) {
   // JSON: the same events, each with its raw value and the library's day.
   const ToolRun json = runTool({"2020-06-21", "--lon", "-74.006", "--lat", "40.7128", "--tz",
                                 "America/New_York", "--json"});
-  EXPECT_NE(json.out.find("\"timeZone\": \"America/New_York\", \"dates\": \"local\""),
-            std::string::npos)
-      << json.out;
-  EXPECT_NE(json.out.find("\"sunset\": {\"time\": \"2020-06-21T20:31-04:00\", \"utc\": "
-                          "\"2020-06-22T00:31:00Z\", \"source\": \"library\", \"raw\": 9.31, "
-                          "\"libraryDay\": \"2020-06-22\"}"),
-            std::string::npos)
+  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["timeZone"], "America/New_York") << json.out;
+  EXPECT_EQ(parsed["dates"], "local") << json.out;
+  EXPECT_EQ(parsed["days"][0]["sunset"],
+            nlohmann::json::parse(R"({"time": "2020-06-21T20:31-04:00", "utc": "2020-06-22T00:31:00Z",
+                                     "source": "library", "raw": 9.31, "libraryDay": "2020-06-22"})"))
       << json.out;
 }
 

@@ -5,6 +5,7 @@
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -90,11 +91,11 @@ TEST(Tool, DaysWithoutSunriseOrSunsetSayWhetherTheSunStaysUpOrDown) {
     const ToolRun table = runTool(libraryDays({c.date, "--lon", lon, "--lat", lat}));
     EXPECT_NE(table.out.find(c.words), std::string::npos) << c.name << "\n" << table.out;
     const ToolRun json = runTool(libraryDays({c.date, "--lon", lon, "--lat", lat, "--json"}));
-    EXPECT_NE(json.out.find(std::string("\"polar\": \"") + c.polar + "\""), std::string::npos)
+    EXPECT_EQ(nlohmann::json::parse(json.out)["days"][0]["polar"], c.polar)
         << c.name << "\n" << json.out;
   }
   const ToolRun ordinary = runTool(libraryDays({"2020-06-21", "--json"}));
-  EXPECT_NE(ordinary.out.find("\"polar\": null"), std::string::npos) << ordinary.out;
+  EXPECT_TRUE(nlohmann::json::parse(ordinary.out)["days"][0]["polar"].is_null()) << ordinary.out;
 }
 
 TEST(Tool, WesternSiteMarksTimesOnTheNextDay) {
@@ -153,9 +154,10 @@ TEST(Tool, LibraryDaysOnAnotherClockShowEveryTimeThereAndKeepTheRawValues) {
   std::vector<std::string> jsonArgs = cases[2].args;
   jsonArgs.push_back("--json");
   const ToolRun json = runTool(jsonArgs);
-  EXPECT_NE(json.out.find("\"timeZone\": \"UTC-05:00\""), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("\"sunrise\": \"14:26 -1d\""), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("\"sunriseRaw\": 4.26"), std::string::npos) << json.out;
+  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["timeZone"], "UTC-05:00") << json.out;
+  EXPECT_EQ(parsed["days"][0]["sunrise"], "14:26 -1d") << json.out;
+  EXPECT_EQ(parsed["days"][0]["sunriseRaw"], 4.26) << json.out;
 }
 
 TEST(Tool, ZeroCoordinatesMeanGreenwichAndTheEquatorNotTheDefaultSite) {

@@ -49,8 +49,8 @@ type
     SunsetRaw: Double;    { it did not), the name every binding and tavrel give them }
   end;
 
-{ The UTC+9 date-time of a clock time (hours + minutes/100) on the day ADay (from 1899-12-30
-  on, where a TDateTime counts days forward). }
+{ The UTC+9 date-time of a clock time (hours + minutes/100) on the day ADay; before 1899-12-30
+  the time of day counts away from zero, as a TDateTime reads it. }
 function ClockTimeToDateTime(ADay: TDateTime; ClockTime: Double): TDateTime;
 
 { The day ADay at the site, through SYUTUBOTU. }
@@ -70,13 +70,21 @@ uses
 function ClockTimeToDateTime(ADay: TDateTime; ClockTime: Double): TDateTime;
 var
   Hours, Minutes, Days: Integer;
+  DayPart, Time: TDateTime;
 begin
   { hours and minutes carry the same sign: -5.28 is 5 h 28 min before midnight }
   Hours := Trunc(ClockTime);
   Minutes := Hours * 60 + Round((ClockTime - Hours) * 100);
   Days := Floor(Minutes / MinsPerDay);
   Minutes := Minutes - Days * MinsPerDay;
-  Result := ComposeDateTime(Int(ADay) + Days, EncodeTime(Minutes div 60, Minutes mod 60, 0, 0));
+  DayPart := Int(ADay) + Days;
+  Time := EncodeTime(Minutes div 60, Minutes mod 60, 0, 0);
+  { Before 1899-12-30 a TDateTime counts its day down and its time up: 1899-12-29 06:00 is -1.25.
+    (Plain arithmetic, as Delphi's SysUtils has no ComposeDateTime.) }
+  if DayPart < 0 then
+    Result := DayPart - Time
+  else
+    Result := DayPart + Time;
 end;
 
 function DayOf(ADay: TDateTime; Ok: Boolean; Age, Rise, Sset: Double): TTavrelDay;

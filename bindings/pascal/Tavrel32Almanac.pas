@@ -5,8 +5,9 @@
   astronomical twilights, the Sun's transit, moonrise, the Moon's transit, moonset and the Moon's
   four phases, with what stays true the whole date.
 
-  tavrel32_almanac, tavrel32_almanac_status_text and tavrel32_almanac_layout are the library's own
-  functions; TavrelAlmanac wraps them in TDateTime values. Copy this unit into your project and put
+  tavrel32_almanac, tavrel32_almanac_library_days, tavrel32_almanac_status_text and
+  tavrel32_almanac_layout are the library's own functions; TavrelAlmanac and TavrelLibraryDays
+  wrap them in Pascal's types. Copy this unit into your project and put
   Tavrel32Almanac.dll (the one for your program's bitness) beside the program, with the kit's
   folder tzdata beside the DLL; on Linux, link libTavrel32Almanac.so. It is a unit of its own,
   beside Tavrel32.pas, because Free Pascal links every library a used unit names: a program that
@@ -18,7 +19,7 @@ unit Tavrel32Almanac;
 interface
 
 uses
-  SysUtils;
+  SysUtils, Math;
 
 const
 {$IFDEF MSWINDOWS}
@@ -47,6 +48,14 @@ const
   TAVREL32_ALMANAC_MOON = 2;              { moonrise, the Moon's transit, moonset }
   TAVREL32_ALMANAC_PHASES = 4;            { new Moon, first quarter, full Moon, last quarter }
   TAVREL32_ALMANAC_LIBRARY_VALUES = 8;    { sunrise and sunset: the library's values alone }
+  TAVREL32_ALMANAC_CIVIL = 16;            { one twilight alone (with the Sun's transit); any of }
+  TAVREL32_ALMANAC_NAUTICAL = 32;         { the three may be combined; TWILIGHTS is all three }
+  TAVREL32_ALMANAC_ASTRONOMICAL = 64;
+
+  { The Sun over a date (TTavrel32AlmanacDate.Sun) or a library day (TTavrel32AlmanacLibraryDay.Polar) }
+  TAVREL32_SUN_RISES_OR_SETS = 0;
+  TAVREL32_SUN_POLAR_DAY = 1;             { up the whole date }
+  TAVREL32_SUN_POLAR_NIGHT = 2;           { down the whole date }
 
 type
   { tavrel32_almanac_date, field for field: every field 4 or 8 bytes wide and each Double at a
@@ -81,6 +90,21 @@ type
   end;
   PTavrel32AlmanacEvent = ^TTavrel32AlmanacEvent;
 
+  { tavrel32_almanac_library_day, field for field (48 bytes): one of the library's own UTC+9
+    days as SYUTUBOTU gives it, and which way the Sun stayed where its search failed. }
+  TTavrel32AlmanacLibraryDay = packed record
+    MoonAge: Double;       { SYUTUBOTU's, when HasMoonAge = 1 }
+    Sunrise: Double;       { SYUTUBOTU's clock time of UTC+9, hours + minutes/100, when HasSunrise = 1 }
+    Sunset: Double;        { when HasSunset = 1 }
+    Day: Integer;          { OLE day number }
+    Result: Integer;       { SYUTUBOTU's result: 1, or 0 }
+    HasMoonAge: Integer;   { 1 when it stored a moon age }
+    HasSunrise: Integer;   { 1: a final sunrise (it succeeded, or only its sunset failed) }
+    HasSunset: Integer;    { 1 when it succeeded }
+    Polar: Integer;        { where it failed: TAVREL32_SUN_POLAR_DAY or _POLAR_NIGHT, else 0 }
+  end;
+  PTavrel32AlmanacLibraryDay = ^TTavrel32AlmanacLibraryDay;
+
 { The almanac of the dates First to Last (OLE day numbers, inclusive, at most
   TAVREL32_ALMANAC_MAX_DATES) of the clock Zone (a zone of the time zone database such as
   'Europe/London', an offset such as '+05:30', or nil, '' or 'local' for the computer's own) at a
@@ -91,6 +115,15 @@ function tavrel32_almanac(Zone: PAnsiChar; Longitude, Latitude: Double; First, L
   Options: Integer; Dates: PTavrel32AlmanacDate; DateCapacity: Integer;
   Events: PTavrel32AlmanacEvent; EventCapacity: Integer; EventCount: PInteger): Integer;
   {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external Tavrel32AlmanacLibrary name 'tavrel32_almanac';
+
+{ The library's own days First to Last (OLE day numbers, 0001-01-01 to 9999-12-31, at most
+  TAVREL32_ALMANAC_MAX_DATES) at a site (degrees; 0 is Greenwich or the equator, as in
+  tavrel32_almanac) in Days[0 .. Last - First] (Capacity at least Last - First + 1), each as
+  SYUTUBOTU gives it, with which way the Sun stayed where its search failed. Pass the first
+  element (@Days[0]). Returns TAVREL32_ALMANAC_OK, or a status (and then stores nothing). }
+function tavrel32_almanac_library_days(Longitude, Latitude: Double; First, Last: Integer;
+  Days: PTavrel32AlmanacLibraryDay; Capacity: Integer): Integer;
+  {$IFDEF MSWINDOWS}stdcall{$ELSE}cdecl{$ENDIF}; external Tavrel32AlmanacLibrary name 'tavrel32_almanac_library_days';
 
 { An English sentence naming a status, static (the caller frees nothing). }
 function tavrel32_almanac_status_text(Status: Integer): PAnsiChar;
@@ -117,7 +150,10 @@ type
     was not asked for. }
   TTavrelStays = (stCrosses, stStaysAbove, stStaysBelow);
   TTavrelTwilight = (twCivil, twNautical, twAstronomical);  { 6, 12 and 18 degrees below }
-  TTavrelAlmanacOption = (aoTwilights, aoMoon, aoPhases, aoLibraryValues);
+  { aoTwilights: all three twilights; aoCivil, aoNautical, aoAstronomical: that one (each costs a
+    search of its own; any of them brings the Sun's transit). }
+  TTavrelAlmanacOption = (aoTwilights, aoMoon, aoPhases, aoLibraryValues, aoCivil, aoNautical,
+    aoAstronomical);
   TTavrelAlmanacOptions = set of TTavrelAlmanacOption;
 
   { One event of a date. }
@@ -130,6 +166,9 @@ type
     Source: TTavrelSource;   { a sunrise or sunset: the library's value or the model's; the rest: the model's }
     Raw: Double;             { a library value: SYUTUBOTU's clock time (hours + minutes/100 of UTC+9); else 0 }
     LibraryDay: TDateTime;   { a library value's UTC+9 day; else 0 }
+    Shown: Boolean;          { the one of its kind a one-line view of the date shows: the first;
+                               with aoLibraryValues the library's value within its own UTC+9 day
+                               (Raw 0:00 to 24:00), of two such the one nearer the date's noon }
   end;
   TTavrelAlmanacEvents = array of TTavrelAlmanacEvent;
 
@@ -150,6 +189,23 @@ type
   end;
   TTavrelAlmanacDays = array of TTavrelAlmanacDay;
 
+  { One of the library's own UTC+9 days at a site, as SYUTUBOTU gives it. The clock times are the
+    library's (hours + minutes/100 of UTC+9); Tavrel32's ClockTimeToDateTime(Day, SunriseRaw)
+    makes a TDateTime of one. }
+  TTavrelLibraryDay = record
+    Day: TDateTime;
+    Result: Integer;         { SYUTUBOTU's result: 1, or 0 (the Sun neither rose nor set) }
+    HasMoonAge: Boolean;
+    MoonAge: Double;         { days since the new Moon at 12:00 UTC+9; NaN when not HasMoonAge }
+    HasSunrise: Boolean;     { a final sunrise: the day succeeded, or only its sunset failed }
+    SunriseRaw: Double;      { when HasSunrise; else NaN }
+    HasSunset: Boolean;      { the day succeeded }
+    SunsetRaw: Double;       { when HasSunset; else NaN }
+    Polar: TTavrelSunState;  { ssPolarDay or ssPolarNight where the day failed, which way its
+                               search found the Sun; else ssRisesOrSets }
+  end;
+  TTavrelLibraryDays = array of TTavrelLibraryDay;
+
   { A status other than TAVREL32_ALMANAC_OK, with the library's sentence for it. }
   ETavrelAlmanacError = class(Exception)
   private
@@ -167,12 +223,20 @@ const
 { The almanac of every date from First to Last (their days; 0001-01-01 to 9999-12-31) of the clock
   Zone at the site: longitude -180 to 180 (east positive), latitude -90 to 90 (north positive).
   Zone: a zone of the time zone database ('Europe/Berlin'), a fixed offset ('+05:30', 'UTC'; -14:00
-  to +14:00), or '' for the computer's own. Options: twilights, the Moon, its phases, and
-  aoLibraryValues for the library's sunrises and sunsets alone. An empty range (Last before First)
-  gives no dates; a long one is asked for in blocks. Raises ETavrelAlmanacError for a bad zone, a
+  to +14:00), or '' for the computer's own. Options: all twilights or any of them alone, the Moon,
+  its phases, and aoLibraryValues for the library's sunrises and sunsets alone. Longitude and
+  latitude 0 are the Greenwich meridian and the equator (SYUTUBOTU reads 0 as the default site's).
+  An empty range (Last before First) gives no dates; a long one is asked for in blocks. Raises ETavrelAlmanacError for a bad zone, a
   coordinate out of range or NaN, or a missing time zone database. }
 function TavrelAlmanac(First, Last: TDateTime; Longitude, Latitude: Double;
   const Zone: AnsiString; Options: TTavrelAlmanacOptions = [aoTwilights, aoMoon, aoPhases]): TTavrelAlmanacDays;
+
+{ The library's own days from First to Last (their days; 0001-01-01 to 9999-12-31) at the site:
+  longitude -180 to 180, latitude -90 to 90, where 0 is the Greenwich meridian or the equator (for
+  SYUTUBOTU, 0 is the default site's). Each day is what SYUTUBOTU gives for it, with the polar
+  state its failed search found. An empty range gives no days; a long one is asked for in blocks.
+  Raises ETavrelAlmanacError for a date outside those years or a coordinate out of range or NaN. }
+function TavrelLibraryDays(First, Last: TDateTime; Longitude, Latitude: Double): TTavrelLibraryDays;
 
 { The library's sentence naming a status. }
 function TavrelAlmanacStatusText(Status: Integer): string;
@@ -258,6 +322,7 @@ begin
   Result.Source := TTavrelSource(E.Source);
   Result.Raw := E.Raw;
   Result.LibraryDay := E.LibraryDay;
+  Result.Shown := E.Shown = 1;
 end;
 
 function DayOf(const D: TTavrel32AlmanacDate; const Events: array of TTavrel32AlmanacEvent): TTavrelAlmanacDay;
@@ -292,6 +357,12 @@ begin
     Result := Result or TAVREL32_ALMANAC_PHASES;
   if aoLibraryValues in Options then
     Result := Result or TAVREL32_ALMANAC_LIBRARY_VALUES;
+  if aoCivil in Options then
+    Result := Result or TAVREL32_ALMANAC_CIVIL;
+  if aoNautical in Options then
+    Result := Result or TAVREL32_ALMANAC_NAUTICAL;
+  if aoAstronomical in Options then
+    Result := Result or TAVREL32_ALMANAC_ASTRONOMICAL;
 end;
 
 function TavrelAlmanac(First, Last: TDateTime; Longitude, Latitude: Double;
@@ -324,6 +395,57 @@ begin
       raise ETavrelAlmanacError.CreateStatus(Status, Zone);
     for I := 0 to N - 1 do
       Result[Done + I] := DayOf(Dates[I], Events);
+    Inc(Done, N);
+  end;
+end;
+
+{ A value the library stored, else NaN. }
+function StoredOrNaN(Has: Integer; Value: Double): Double;
+begin
+  if Has = 1 then
+    Result := Value
+  else
+    Result := NaN;
+end;
+
+function LibraryDayOf(const D: TTavrel32AlmanacLibraryDay): TTavrelLibraryDay;
+begin
+  Result.Day := D.Day;
+  Result.Result := D.Result;
+  Result.HasMoonAge := D.HasMoonAge = 1;
+  Result.MoonAge := StoredOrNaN(D.HasMoonAge, D.MoonAge);
+  Result.HasSunrise := D.HasSunrise = 1;
+  Result.SunriseRaw := StoredOrNaN(D.HasSunrise, D.Sunrise);
+  Result.HasSunset := D.HasSunset = 1;
+  Result.SunsetRaw := StoredOrNaN(D.HasSunset, D.Sunset);
+  Result.Polar := TTavrelSunState(D.Polar);
+end;
+
+function TavrelLibraryDays(First, Last: TDateTime; Longitude, Latitude: Double): TTavrelLibraryDays;
+var
+  FirstDay, Count, Done, N, I, Status: Integer;
+  Days: array of TTavrel32AlmanacLibraryDay;
+begin
+  { A TDateTime's day is its integer part, before 1899-12-30 too. }
+  FirstDay := Trunc(First);
+  Count := Trunc(Last) - FirstDay + 1;
+  if Count < 0 then
+    Count := 0;
+  Result := nil;
+  SetLength(Result, Count);
+  Done := 0;
+  while Done < Count do
+  begin
+    N := Count - Done;
+    if N > TAVREL32_ALMANAC_MAX_DATES then
+      N := TAVREL32_ALMANAC_MAX_DATES;
+    SetLength(Days, N);
+    Status := tavrel32_almanac_library_days(Longitude, Latitude, FirstDay + Done,
+      FirstDay + Done + N - 1, @Days[0], N);
+    if Status <> TAVREL32_ALMANAC_OK then
+      raise ETavrelAlmanacError.CreateStatus(Status, '');
+    for I := 0 to N - 1 do
+      Result[Done + I] := LibraryDayOf(Days[I]);
     Inc(Done, N);
   end;
 end;

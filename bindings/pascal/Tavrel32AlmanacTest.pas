@@ -59,6 +59,7 @@ procedure CheckLayout;
 var
   D: TTavrel32AlmanacDate;
   E: TTavrel32AlmanacEvent;
+  L: TTavrel32AlmanacLibraryDay;
   DateSize, EventSize, Version: Integer;
 begin
   Version := tavrel32_almanac_layout(@DateSize, @EventSize);
@@ -69,8 +70,13 @@ begin
         (PAnsiChar(@D.Sun) - PAnsiChar(@D) = 32) and (PAnsiChar(@D.Twilight) - PAnsiChar(@D) = 36) and
         (PAnsiChar(@D.Moon) - PAnsiChar(@D) = 48) and (PAnsiChar(@D.EventCount) - PAnsiChar(@D) = 60) and
         (PAnsiChar(@E.Raw) - PAnsiChar(@E) = 16) and (PAnsiChar(@E.Kind) - PAnsiChar(@E) = 24) and
-        (PAnsiChar(@E.Offset) - PAnsiChar(@E) = 28) and (PAnsiChar(@E.LibraryDay) - PAnsiChar(@E) = 36),
+        (PAnsiChar(@E.Offset) - PAnsiChar(@E) = 28) and (PAnsiChar(@E.LibraryDay) - PAnsiChar(@E) = 36) and
+        (PAnsiChar(@E.Shown) - PAnsiChar(@E) = 44),
         'every field at the header''s offset');
+  Check((SizeOf(TTavrel32AlmanacLibraryDay) = 48) and (PAnsiChar(@L.Sunset) - PAnsiChar(@L) = 16) and
+        (PAnsiChar(@L.Day) - PAnsiChar(@L) = 24) and (PAnsiChar(@L.HasSunrise) - PAnsiChar(@L) = 36) and
+        (PAnsiChar(@L.Polar) - PAnsiChar(@L) = 44),
+        'the library day''s record: 48 bytes, every field at the header''s offset');
 end;
 
 { On Tokyo's own clock each sunrise and sunset is SYUTUBOTU's value for that very day: its raw
@@ -122,6 +128,157 @@ begin
     end;
     Check(Same, Format('TavrelAlmanac at Tokyo, %s..%s: every sunrise and sunset SYUTUBOTU''s',
                        [FormatDateTime('yyyy-mm-dd', Ranges[R].First), FormatDateTime('yyyy-mm-dd', Ranges[R].Last)]));
+  end;
+end;
+
+{ The double with these bits. }
+function DoubleOfBits(Bits: QWord): Double;
+begin
+  Move(Bits, Result, SizeOf(Result));
+end;
+
+{ TavrelLibraryDays day for day against SYUTUBOTU at the same site: the result, and the moon age,
+  sunrise and sunset it stored, bit for bit; where a day failed, which way the Sun stayed, on the
+  side of the year where the Sun can stay that way. A coordinate of 0 is the Greenwich meridian or
+  the equator, as the almanac reads it: SYUTUBOTU is given the nearest value it does not take as
+  "the default site's" (the smallest double for a longitude, the smallest whose radians do not
+  underflow for a latitude), and the days differ from the default site's. }
+procedure CheckLibraryDays;
+type
+  TLibrarySite = record
+    Name: string;
+    Longitude, Latitude: Double;
+    First, Last: Integer;
+    Polar: Boolean;          { the range holds polar days and nights }
+    North: Boolean;
+  end;
+const
+  LibrarySites: array[0..6] of TLibrarySite = (
+    (Name: 'Tromso 2020'; Longitude: 18.9553; Latitude: 69.6492; First: 43831; Last: 44196; Polar: True; North: True),
+    (Name: 'McMurdo 2001'; Longitude: 166.6863; Latitude: -77.8419; First: 36892; Last: 37256; Polar: True; North: False),
+    (Name: 'Tokyo 2020'; Longitude: 139.6917; Latitude: 35.6895; First: 43831; Last: 44196; Polar: False; North: True),
+    { clock times past 24:00 in the west (1900-02-12's sunset 26.04), and days before 1899-12-30 }
+    (Name: 'London 1899-12..1900-03'; Longitude: -0.1276; Latitude: 51.5072; First: -30; Last: 90; Polar: False; North: True),
+    (Name: 'Greenwich on the equator 2020'; Longitude: 0; Latitude: 0; First: 43831; Last: 44196; Polar: False; North: True),
+    (Name: 'the equator at 100 W 2020'; Longitude: -100; Latitude: 0; First: 43831; Last: 44196; Polar: False; North: True),
+    (Name: 'Greenwich 2020'; Longitude: 0; Latitude: 51.4769; First: 43831; Last: 44196; Polar: False; North: True));
+  { The coordinates SYUTUBOTU is given for a 0 (bits of the doubles): 2^-1074, and 29 times it. }
+  SmallestLongitudeBits = 1;
+  SmallestLatitudeBits = 29;
+var
+  Days: TTavrelLibraryDays;
+  L: TTavrelLibraryDay;
+  K, I, Result1, PolarDays, PolarNights, Different: Integer;
+  Lon, Lat, Age, Rise, Sset, DefaultAge, DefaultRise, DefaultSet: Double;
+  Same, Summer: Boolean;
+  Year, Month, Day: Word;
+begin
+  for K := 0 to High(LibrarySites) do
+    with LibrarySites[K] do
+    begin
+      Days := TavrelLibraryDays(First, Last, Longitude, Latitude);
+      Lon := Longitude;
+      Lat := Latitude;
+      if Lon = 0 then
+        Lon := DoubleOfBits(SmallestLongitudeBits);
+      if Lat = 0 then
+        Lat := DoubleOfBits(SmallestLatitudeBits);
+      Same := Length(Days) = Last - First + 1;
+      PolarDays := 0;
+      PolarNights := 0;
+      Different := 0;
+      for I := 0 to Length(Days) - 1 do
+      begin
+        L := Days[I];
+        Age := NaN;
+        Rise := NaN;
+        Sset := NaN;
+        Result1 := SYUTUBOTU(First + I, Lon, Lat, Age, Rise, Sset);
+        DecodeDate(First + I, Year, Month, Day);
+        Summer := (Month >= 4) and (Month <= 9);
+        if not North then
+          Summer := not Summer;
+        Same := Same and (Trunc(L.Day) = First + I) and (L.Result = Result1) and
+                (L.HasMoonAge = not IsNan(Age)) and (BitsOf(L.MoonAge) = BitsOf(Age)) and
+                (L.HasSunset = (Result1 = 1)) and (not L.HasSunset or (BitsOf(L.SunsetRaw) = BitsOf(Sset))) and
+                (L.HasSunrise or (Result1 = 0)) and (not L.HasSunrise or (BitsOf(L.SunriseRaw) = BitsOf(Rise))) and
+                (IsNan(L.SunriseRaw) = not L.HasSunrise) and (IsNan(L.SunsetRaw) = not L.HasSunset);
+        if Result1 = 1 then
+          Same := Same and (L.Polar = ssRisesOrSets)
+        else
+          Same := Same and ((L.Polar = ssPolarDay) and Summer or (L.Polar = ssPolarNight) and not Summer);
+        if L.Polar = ssPolarDay then
+          Inc(PolarDays);
+        if L.Polar = ssPolarNight then
+          Inc(PolarNights);
+        if (Longitude = 0) or (Latitude = 0) then
+        begin
+          { SYUTUBOTU's own 0: the default site's coordinate }
+          DefaultAge := NaN;
+          DefaultRise := NaN;
+          DefaultSet := NaN;
+          SYUTUBOTU(First + I, Longitude, Latitude, DefaultAge, DefaultRise, DefaultSet);
+          if (BitsOf(DefaultRise) <> BitsOf(Rise)) or (BitsOf(DefaultSet) <> BitsOf(Sset)) then
+            Inc(Different);
+        end;
+        if not Same then
+        begin
+          WriteLn('  ', Name, ': ', FormatDateTime('yyyy-mm-dd', First + I), ' differs from SYUTUBOTU');
+          Break;
+        end;
+      end;
+      Check(Same and (Polar = (PolarDays > 0)) and (Polar = (PolarNights > 0)) and
+            (((Longitude <> 0) and (Latitude <> 0)) or (Different > Length(Days) div 2)),
+            Format('TavrelLibraryDays, %s: SYUTUBOTU''s day for day, %d polar days and %d polar nights',
+                   [Name, PolarDays, PolarNights]));
+    end;
+end;
+
+{ TavrelLibraryDays over more days than one call takes: every day once, the days either side of
+  the join as they come alone; and the bad requests' statuses. }
+procedure CheckLibraryDayBlocks;
+var
+  Range, Join: TTavrelLibraryDays;
+  First, I, K: Integer;
+  Same: Boolean;
+  Message: string;
+begin
+  First := -693593;  { 0001-01-01 }
+  Range := TavrelLibraryDays(First, First + TAVREL32_ALMANAC_MAX_DATES, 18.9553, 69.6492);
+  Join := TavrelLibraryDays(First + TAVREL32_ALMANAC_MAX_DATES - 1, First + TAVREL32_ALMANAC_MAX_DATES,
+                            18.9553, 69.6492);
+  Same := Length(Range) = TAVREL32_ALMANAC_MAX_DATES + 1;
+  for I := 0 to Length(Range) - 1 do
+    Same := Same and (Trunc(Range[I].Day) = First + I);
+  for K := 0 to Length(Join) - 1 do
+  begin
+    I := TAVREL32_ALMANAC_MAX_DATES - 1 + K;
+    Same := Same and (Range[I].Result = Join[K].Result) and (Range[I].Polar = Join[K].Polar) and
+            (BitsOf(Range[I].MoonAge) = BitsOf(Join[K].MoonAge)) and
+            (BitsOf(Range[I].SunriseRaw) = BitsOf(Join[K].SunriseRaw)) and
+            (BitsOf(Range[I].SunsetRaw) = BitsOf(Join[K].SunsetRaw));
+  end;
+  Check(Same, 'TavrelLibraryDays over more days than one call: every day once, the join as alone');
+  Check(Length(TavrelLibraryDays(43832, 43831, 0, 51)) = 0, 'TavrelLibraryDays of an empty range');
+  for K := 0 to 2 do
+  begin
+    Message := '';
+    try
+      case K of
+        0: TavrelLibraryDays(43831, 43831, 0, 91);
+        1: TavrelLibraryDays(43831, 43831, NaN, 51);
+        2: TavrelLibraryDays(2958466, 2958466, 0, 51);
+      end;
+    except
+      on E: ETavrelAlmanacError do
+        Message := IntToStr(E.Status) + ' ' + E.Message;
+    end;
+    if K < 2 then
+      I := TAVREL32_ALMANAC_BAD_COORDINATE
+    else
+      I := TAVREL32_ALMANAC_BAD_DATE;
+    Check(Pos(IntToStr(I) + ' ' + TavrelAlmanacStatusText(I), Message) = 1,
+          'TavrelLibraryDays of a bad request ' + IntToStr(K) + ': status ' + IntToStr(I) + ', ' + Message);
   end;
 end;
 
@@ -247,6 +404,7 @@ var
   Days: TTavrelAlmanacDays;
   D: TTavrelAlmanacDay;
   E: TTavrelAlmanacEvent;
+  LibraryDays: TTavrelLibraryDays;
 begin
   AssignFile(F, Path);
   Rewrite(F);
@@ -271,6 +429,12 @@ begin
       end;
     end;
   end;
+  { the library's own days at Tromso in 2020: polar days and nights, days that fail after a sunrise }
+  LibraryDays := TavrelLibraryDays(43831, 44196, 18.9553, 69.6492);
+  for I := 0 to Length(LibraryDays) - 1 do
+    WriteLn(F, 'library ', Trunc(LibraryDays[I].Day), ' ', LibraryDays[I].Result, ' ',
+            Hex(LibraryDays[I].MoonAge), ' ', Hex(LibraryDays[I].SunriseRaw), ' ',
+            Hex(LibraryDays[I].SunsetRaw), ' ', Ord(LibraryDays[I].Polar));
   CloseFile(F);
 end;
 
@@ -281,6 +445,8 @@ begin
   CheckTokyo;
   CheckStatuses;
   CheckBlocks;
+  CheckLibraryDays;
+  CheckLibraryDayBlocks;
   CheckTraps;
   if ParamCount >= 1 then
     WriteResults(ParamStr(1))

@@ -78,6 +78,36 @@ begin
         'London 1900-02-12: sunset 26.04 is 02:04 on the next day');
 end;
 
+{ Clock times on days around 1899-12-30, where a TDateTime counts its day down and its time up
+  (1899-12-29 06:00 is -1.25), and clock times past either end of the day. }
+procedure CheckClockTimes;
+type
+  TClockCase = record
+    Name: string;
+    Day: Integer;          { days since 1899-12-30 }
+    ClockTime: Double;     { hours + minutes/100 }
+    Expected: Double;      { the TDateTime (each a binary fraction, exact) }
+  end;
+const
+  Cases: array[0..6] of TClockCase = (
+    (Name: '1899-12-29 6.00'; Day: -1; ClockTime: 6.00; Expected: -1.25),
+    (Name: '1899-12-28 30.00, the next day'; Day: -2; ClockTime: 30.00; Expected: -1.25),
+    (Name: '1899-12-29 27.00, 1899-12-30 03:00'; Day: -1; ClockTime: 27.00; Expected: 0.125),
+    (Name: '1899-12-29 -1.30, 1899-12-28 22:30'; Day: -1; ClockTime: -1.30; Expected: -2.9375),
+    (Name: '1899-12-30 -6.00, 1899-12-29 18:00'; Day: 0; ClockTime: -6.00; Expected: -1.75),
+    (Name: '1899-12-31 -18.00, 1899-12-30 06:00'; Day: 1; ClockTime: -18.00; Expected: 0.25),
+    (Name: '1899-12-27 12.00'; Day: -3; ClockTime: 12.00; Expected: -3.5));
+var
+  K: Integer;
+  Got: TDateTime;
+begin
+  for K := 0 to High(Cases) do
+  begin
+    Got := ClockTimeToDateTime(Cases[K].Day, Cases[K].ClockTime);
+    Check(Same(Got, Cases[K].Expected), 'ClockTimeToDateTime, ' + Cases[K].Name + ': ' + FloatToStr(Got));
+  end;
+end;
+
 { Two years at Tromso (polar days and nights) in one call, day for day as TavrelDay gives them. }
 procedure CheckDays;
 var
@@ -222,6 +252,7 @@ begin
   Passed := 0;
   Failed := 0;
   CheckWorkedDays;
+  CheckClockTimes;
   CheckDays;
   CheckTrapsStayWithTheHost;
   if ParamCount >= 2 then

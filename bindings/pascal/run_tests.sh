@@ -3,11 +3,12 @@
 #   run_tests.sh linux LIBDIR GOLDEN OUTDIR [ALMANAC-LIBDIR TAVREL]
 #       links libTavrel32.so from LIBDIR; with the almanac library's folder and the tool, also
 #       Tavrel32AlmanacTest (which writes OUTDIR/linux-almanac-results.txt) and
-#       Tavrel32AlmanacToolTest (against the tool's JSON)
+#       Tavrel32AlmanacToolTest (against the tool's JSON, which it keeps in OUTDIR/tool-json)
 #   run_tests.sh win32|win64 DLLDIR GOLDEN OUTDIR LINUX-RESULTS  (under wine; needs the Windows
 #       compilers from scripts/fpc-windows.sh, in FPC_WINDOWS_PREFIX or build-fpc-win)
 #       where DLLDIR holds Tavrel32Almanac.dll (and tzdata\), Tavrel32AlmanacTest too, against
-#       linux-almanac-results.txt beside LINUX-RESULTS
+#       linux-almanac-results.txt beside LINUX-RESULTS, and Tavrel32AlmanacToolTest against the
+#       tool's JSON the Linux run kept beside it (tool-json)
 # The Windows programs must give exactly the bits the Linux programs wrote.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,7 +28,7 @@ case "$target" in
           > "$out/fpc-$program.log" || { cat "$out/fpc-$program.log"; exit 1; }
       done
       LD_LIBRARY_PATH="$libdir:$almanac" "$out/Tavrel32AlmanacTest" "$out/linux-almanac-results.txt"
-      LD_LIBRARY_PATH="$libdir:$almanac" "$out/Tavrel32AlmanacToolTest" "$tool"
+      LD_LIBRARY_PATH="$libdir:$almanac" "$out/Tavrel32AlmanacToolTest" "$tool" "$out/tool-json"
     else
       echo "the almanac unit not tested: no almanac library and tool given"
     fi
@@ -41,9 +42,17 @@ case "$target" in
     else
       compiler=ppcx64 units="$prefix/units/x86_64-win64"
     fi
-    compile() {  # program
-      "$compiler" -n -T"$target" -Mdelphi -vew -Fu"$units/*" -Fu"$here" -FE"$out" \
-        "$here/$1.pas" > "$out/fpc-$1.log" || { cat "$out/fpc-$1.log"; exit 1; }
+    # fpjson and the units it needs, compiled from Debian's fpc-source with the program (the
+    # Windows units built by fpc-windows.sh are the run-time library's alone).
+    packages=/usr/share/fpcsrc/$(ppcx64 -iV)/packages
+    json_units=(-Fu"$packages/fcl-json/src" -Fu"$packages/fcl-base/src"
+                -Fu"$packages/rtl-objpas/src/win" -Fu"$packages/rtl-objpas/src/inc"
+                -Fi"$packages/rtl-objpas/src/inc" -Fi"$packages/rtl-objpas/src/win")
+    compile() {  # program [options]
+      local program=$1
+      shift
+      "$compiler" -n -T"$target" -Mdelphi -vew -Fu"$units/*" -Fu"$here" -FE"$out" "$@" \
+        "$here/$program.pas" > "$out/fpc-$program.log" || { cat "$out/fpc-$program.log"; exit 1; }
     }
     compile Tavrel32Test
     cp "$libdir/Tavrel32.dll" "$out/"
@@ -60,6 +69,10 @@ case "$target" in
       (cd "$out" && WINEDEBUG=-all wine Tavrel32AlmanacTest.exe "Z:$out/almanac-results.txt")
       tr -d '\r' < "$out/almanac-results.txt" | cmp - "$linux_almanac"
       echo "$target: the almanac's dates and events as the Linux program wrote them"
+      tool_json="$(dirname "$linux_results")/tool-json"
+      [ -d "$tool_json" ] || { echo "no $tool_json: run the Linux Pascal test first" >&2; exit 1; }
+      compile Tavrel32AlmanacToolTest "${json_units[@]}"
+      (cd "$out" && WINEDEBUG=-all wine Tavrel32AlmanacToolTest.exe --read "Z:$tool_json")
     else
       echo "$target: the almanac unit not tested: no Tavrel32Almanac.dll in $libdir"
     fi

@@ -202,6 +202,27 @@ Public Function TavrelAlmanac(ByVal firstDate As Date, ByVal lastDate As Date, _
     TavrelAlmanac = status
 End Function
 
+' The library's own UTC+9 days firstDate to lastDate at a site (0 is Greenwich or the equator,
+' as in TavrelAlmanac), each as SYUTUBOTU gives it, with which way the Sun stayed on a day it
+' failed (polar: TAVREL32_SUN_POLAR_DAY or _POLAR_NIGHT): days(0 .. n - 1). Returns the status.
+Public Function TavrelLibraryDays(ByVal firstDate As Date, ByVal lastDate As Date, _
+                                  ByVal longitude As Double, ByVal latitude As Double, _
+                                  ByRef days() As TavrelLibraryDay) As Long
+    Dim first As Long, last As Long, n As Long, status As Long
+    first = CLng(Fix(CDbl(firstDate)))
+    last = CLng(Fix(CDbl(lastDate)))
+    n = last - first + 1
+    If n < 1 Or n > TAVREL32_ALMANAC_MAX_DATES Then
+        TavrelLibraryDays = IIf(n < 1, TAVREL32_ALMANAC_BAD_DATE, TAVREL32_ALMANAC_RANGE_TOO_LONG)
+        Exit Function
+    End If
+    Dim d() As TavrelLibraryDay
+    ReDim d(0 To n - 1)
+    status = tavrel32_almanac_library_days(longitude, latitude, first, last, d(0), n)
+    If status = TAVREL32_ALMANAC_OK Then days = d
+    TavrelLibraryDays = status
+End Function
+
 ' The clock time on date d of its first event of `kind`, as an Excel time (the event's local date
 ' and time less the date); #N/A when the date has none (a polar day or night, a Moon that does
 ' not rise), #VALUE! when the request is refused (an unknown zone, a coordinate out of range).

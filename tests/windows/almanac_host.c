@@ -303,15 +303,15 @@ static int wellFormed(const Request* q, const Result* r) {
          untouched(&r->events[events], sizeof r->events - sizeof r->events[0] * events);
 }
 
-/* The export table of the loaded module: three functions, undecorated, at ordinals 1 to 3. */
+/* The export table of the loaded module: four functions, undecorated, at ordinals 1 to 4. */
 static void checkExports(HMODULE module) {
   const BYTE* base = (const BYTE*)module;
   const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)base;
   const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + dos->e_lfanew);
   const IMAGE_DATA_DIRECTORY* dir = &nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   const IMAGE_EXPORT_DIRECTORY* exports = (const IMAGE_EXPORT_DIRECTORY*)(base + dir->VirtualAddress);
-  check(exports->NumberOfFunctions == 3 && exports->NumberOfNames == 3 && exports->Base == 1,
-        "the export table holds three functions and three names from ordinal 1", "");
+  check(exports->NumberOfFunctions == 4 && exports->NumberOfNames == 4 && exports->Base == 1,
+        "the export table holds four functions and four names from ordinal 1", "");
   static const char* const names[4] = {"tavrel32_almanac", "tavrel32_almanac_status_text",
                                        "tavrel32_almanac_layout", "tavrel32_almanac_library_days"};
   static const char* const decorated[4] = {"tavrel32_almanac@52", "tavrel32_almanac_status_text@4",
@@ -542,7 +542,7 @@ static void checkRefusals(const Library* lib) {
        MaxEvents, TAVREL32_ALMANAC_BAD_DATE},
       {"ArrayShorterThanTheDates", "Europe/London", 0, 51.5, Ole2020Jun21, Ole2020Jun21 + 2, 0, 2,
        MaxEvents, TAVREL32_ALMANAC_BAD_ARGUMENT},
-      {"UnknownOption", "Europe/London", 0, 51.5, Ole2020Jun21, Ole2020Jun21, 16, MaxDates,
+      {"UnknownOption", "Europe/London", 0, 51.5, Ole2020Jun21, Ole2020Jun21, 128, MaxDates,
        MaxEvents, TAVREL32_ALMANAC_BAD_ARGUMENT},
       {"OneEventSlotForTwo", "Europe/London", 0, 51.5, Ole2020Jun21, Ole2020Jun21, 0, MaxDates, 1,
        TAVREL32_ALMANAC_TOO_MANY_EVENTS},

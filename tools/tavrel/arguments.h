@@ -1,17 +1,14 @@
 // The command line of `tavrel`: which days, which site, which output format.
 #pragma once
 
-#include "almanac/almanac.h"
+#include "tavrel/rows.h"
+
 #include "almanac/site.h"
-#include "almanac/sun_times.h"
 #include "almanac/zone.h"
 
 #include <string>
 
 namespace tavrel_cli {
-
-// The almanac's engine, which the tool fronts.
-using namespace tavrel_almanac;
 
 enum class Format { Table, Csv, Json, Svg, Ics };
 
@@ -21,6 +18,7 @@ struct Request {
   Site site;
   Format format;
   Clock clock;      // the clock every time is shown on; the library's own is UTC+9
+  std::string zone;  // the same clock as the almanac library names it: "Europe/Berlin", "local"
   bool localDates;  // rows are dates of that clock, not the library's days
   // On local dates, the library's values alone, each on the date its instant falls on, with no
   // value from the solar model where the library's search does not give that date's event.
@@ -33,6 +31,7 @@ struct Request {
   Twilight twilightKind = Twilight::Civil;
   bool moon = false;
   bool phases = false;
+  bool anyAlmanac() const { return twilight || moon || phases; }
 };
 
 // The longest range the chart draws, in dates: ten years. Each date is a column of the plot's
@@ -40,11 +39,14 @@ struct Request {
 // read, so the tool refuses longer ranges (--csv holds any).
 constexpr long MaxChartDates = 3653;
 
-// The almanac the request asks for beyond sunrise and sunset.
-inline Almanac almanacFor(const Request& r) {
-  return Almanac(r.firstDay, r.lastDay, r.site, r.clock,
-                 AlmanacKinds{r.twilight, r.twilightKind, r.moon, r.phases});
+// The rows of the request's local dates.
+inline RowRequest rowRequestOf(const Request& r) {
+  return {r.firstDay, r.lastDay,    r.site,  &r.clock, r.zone,
+          r.libraryValues, r.twilight, r.twilightKind, r.moon, r.phases};
 }
+
+// --help's text, from the same declarations the parser reads.
+std::string usageText();
 
 // Parses argv; on a bad argument returns false with one line for stderr in `error`.
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,

@@ -1,7 +1,7 @@
 #include "tavrel/format.h"
 
 #include "almanac/calendar.h"
-#include "almanac/date_spans.h"
+#include "almanac/library_time.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,6 +10,9 @@
 #include <string>
 
 namespace tavrel_cli {
+
+using namespace tavrel_almanac;
+
 namespace {
 
 const char* const WeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -127,27 +130,39 @@ std::string csvField(const std::string& s) {
   return quoted + "\"";
 }
 
-std::string jsonEscaped(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string moonText(double moonAge) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%.1f", moonAge);
   return buf;
+}
+
+const char* polarWord(Polar p) {
+  return p == Polar::Day ? "day" : p == Polar::Night ? "night" : "";
+}
+
+const char* sourceName(Source s) { return s == Source::Library ? "library" : "model"; }
+
+const char* stateWord(Stays s, const char* above, const char* below, const char* crosses) {
+  return s == Stays::Above ? above : s == Stays::Below ? below : crosses;
+}
+
+LibraryDayText libraryDayText(const LibraryDay& day, const Clock& clock) {
+  constexpr long MinutesPerDay = 24 * 60;
+  LibraryDayText t{dateText(day.oleDay), day.haveMoonAge ? moonText(day.moonAge) : "", "", "",
+                   "", weekdayName(day.oleDay)};
+  if (day.haveSunrise) t.sunrise = localTimeText(localTime(day.oleDay, day.sunrise, clock));
+  if (day.haveSunset) t.sunset = localTimeText(localTime(day.oleDay, day.sunset, clock));
+  if (day.result == 1) {
+    long length = clockMinutes(day.sunset) - clockMinutes(day.sunrise);
+    length %= MinutesPerDay;
+    if (length < 0) length += MinutesPerDay;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld", length / 60, length % 60);
+    t.dayLength = buf;
+  } else if (day.polar != Polar::None && !day.haveSunrise) {
+    t.dayLength = day.polar == Polar::Day ? "24:00" : "00:00";
+  }
+  return t;
 }
 
 const char* weekdayName(long oleDay) { return WeekdayNames[weekdayOf(oleDay)]; }

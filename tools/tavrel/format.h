@@ -2,17 +2,12 @@
 // JSON escapes. A leaf: every writer takes them, none of them takes a writer.
 #pragma once
 
-#include "almanac/day_rows.h"
-#include "almanac/local_dates.h"
-#include "almanac/site.h"
-#include "almanac/zone.h"
+#include "tavrel/rows.h"
 
 #include <chrono>
 #include <string>
 
 namespace tavrel_cli {
-
-using namespace tavrel_almanac;
 
 // A time the library gave for one of its days, on the request's clock: seconds after that
 // clock's midnight and the shift of the date from the library's day (+1: the next day).
@@ -54,9 +49,6 @@ std::string utcText(std::chrono::sys_seconds t);
 // given as a TZ rule does ("CET-1CEST,M3.5.0,M10.5.0/3").
 std::string csvField(const std::string& s);
 
-// The body of a JSON string: quote, backslash and control characters escaped.
-std::string jsonEscaped(const std::string& s);
-
 // The moon age as the table shows it, one decimal.
 std::string moonText(double moonAge);
 
@@ -69,6 +61,22 @@ std::string siteText(const Site& site);
 std::string dateText(long oleDay);
 
 const char* weekdayName(long oleDay);
+
+// The words the formats share: "day" or "night" (else ""), "library" or "model", and a state's
+// word of three.
+const char* polarWord(Polar p);
+const char* sourceName(Source s);
+const char* stateWord(Stays s, const char* above, const char* below, const char* crosses);
+
+// What every text format shows of one of the library's days, each time on the clock (see
+// localTimeText); empty where the library gave nothing. The day length is sunset less sunrise
+// (a sunset past the clock's midnight counting on the next day), or 24:00 and 00:00 for a day
+// it failed on with the Sun up or down all day.
+struct LibraryDayText {
+  std::string date, moon, sunrise, sunset, dayLength;
+  const char* weekday;
+};
+LibraryDayText libraryDayText(const LibraryDay& day, const Clock& clock);
 
 // Whether the clock changes its offset between the dates `first` and `last`: the times then
 // carry their zone's abbreviation.

@@ -3,7 +3,6 @@
 #include "tavrel/format.h"
 
 #include "almanac/calendar.h"
-#include "almanac/date_spans.h"
 
 #include <cctype>
 #include <chrono>
@@ -14,6 +13,9 @@
 #include <vector>
 
 namespace tavrel_cli {
+
+using namespace tavrel_almanac;
+
 namespace {
 
 // Writes content lines: CRLF ends, lines longer than 75 octets folded (CRLF and a space), never
@@ -162,7 +164,7 @@ struct Writer {
     return "DTSTART:" + dateTime(oleSecondsOf(t)) + "Z";
   }
 
-  void event(const LocalDate& d, bool sunrise, std::size_t i, const std::string& dayLength) const {
+  void event(const DateRow& d, bool sunrise, std::size_t i, const std::string& dayLength) const {
     const std::vector<Event>& events = sunrise ? d.sunrises : d.sunsets;
     const Event& e = events[i];
     const char* name = sunrise ? "Sunrise" : "Sunset";
@@ -231,13 +233,13 @@ struct Writer {
 template <typename Visit>
 void forEachDate(const Request& r, Visit visit) {
   if (r.localDates) {
-    LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
-    for (LocalDate d; dates.next(d);) visit(d);
+    DateRows dates(rowRequestOf(r));
+    for (DateRow d; dates.next(d);) visit(d);
     return;
   }
-  DayRows rows(r.firstDay, r.lastDay, r.site);
-  for (DayRow row; rows.next(row);) {
-    LocalDate d{};
+  LibraryDays rows(r.firstDay, r.lastDay, r.site);
+  for (LibraryDay row; rows.next(row);) {
+    DateRow d{};
     d.date = row.oleDay;
     d.main = row;
     d.polar = row.result != 1 && !row.haveSunrise ? row.polar : Polar::None;
@@ -276,9 +278,8 @@ bool printIcs(TextWriter& out, const Request& r) {
     ics.line("X-WR-TIMEZONE:" + text(r.clock.name()));
     timeZone(ics, r);
   }
-  const Almanac almanac = almanacFor(r);
   bool havePrevious = false;
-  LocalDate previous{};
+  DateRow previous{};
   long polarFrom = 0;
   Polar polar = Polar::None;
   const auto endPolar = [&](long lastDay) {
@@ -290,7 +291,7 @@ bool printIcs(TextWriter& out, const Request& r) {
                 : "The Sun stays below the horizon: no sunrise or sunset.");
     polar = Polar::None;
   };
-  forEachDate(r, [&](const LocalDate& d) {
+  forEachDate(r, [&](const DateRow& d) {
     const std::string length = d.hasNextSunset ? dayLengthText(d.dayLength) : "";
     // Each event of the date; with the library's values alone the one it prefers of two.
     const std::size_t rises = r.libraryValues ? std::min<std::size_t>(d.sunrises.size(), 1)
@@ -306,8 +307,8 @@ bool printIcs(TextWriter& out, const Request& r) {
       polar = p;
       polarFrom = d.date;
     }
-    if (almanac.any()) {
-      const AlmanacDay a = almanac.on(d.date);
+    if (r.anyAlmanac()) {
+      const DateRow& a = d;
       const std::string kind = r.twilight ? twilightName(r.twilightKind) : "";
       const std::string solar = "From the library's solar model; not the library's own value.";
       // Every one of a kind on the date, the second and later with their number in the UID.
@@ -325,9 +326,9 @@ bool printIcs(TextWriter& out, const Request& r) {
         moments(a.dusks, kind + "-dusk", capitalised(kind) + " dusk", solar);
       }
       const std::string lunar = "From ERFA's Moon; not the library's value.";
-      moments(a.moon.rises, "moonrise", "Moonrise", lunar);
-      moments(a.moon.transits, "moon-transit", "Moon transit", lunar);
-      moments(a.moon.sets, "moonset", "Moonset", lunar);
+      moments(a.moonrises, "moonrise", "Moonrise", lunar);
+      moments(a.moonTransits, "moon-transit", "Moon transit", lunar);
+      moments(a.moonsets, "moonset", "Moonset", lunar);
       for (const PhaseInstant& p : a.phases) {
         std::string id = phaseName(p.phase);
         for (char& c : id) c = c == ' ' ? '-' : static_cast<char>(std::tolower(c));

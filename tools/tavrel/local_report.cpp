@@ -1,4 +1,4 @@
-// The table, CSV and JSON of the dates of the clock asked for: each date with its sunrises and
+// The table and CSV of the dates of the clock asked for: each date with its sunrises and
 // sunsets (see local_dates.h) and, when asked, the almanac's other times.
 #include "tavrel/local_report.h"
 
@@ -13,13 +13,12 @@
 #include <vector>
 
 namespace tavrel_cli {
+
+using namespace tavrel_almanac;
+
 namespace {
 
 using std::chrono::sys_seconds;
-
-const char* polarWord(Polar p) {
-  return p == Polar::Day ? "day" : p == Polar::Night ? "night" : "";
-}
 
 bool isWord(Absence a) {
   return a == Absence::PolarDay || a == Absence::PolarNight || a == Absence::Failed;
@@ -27,9 +26,9 @@ bool isWord(Absence a) {
 
 // Daylight from the date's sunrise to the sunset that follows it, in elapsed time (a change of
 // the clock between them does not count).
-std::string dayLength(const LocalDate& d) { return dayLengthText(d.dayLength); }
+std::string dayLength(const DateRow& d) { return dayLengthText(d.dayLength); }
 
-std::string moonAge(const LocalDate& d) {
+std::string moonAge(const DateRow& d) {
   return d.main.haveMoonAge ? moonText(d.main.moonAge) : "";
 }
 
@@ -68,7 +67,7 @@ std::string firstOf(const std::vector<sys_seconds>& times, const Clock& clock, b
   return almanacClockText(times.front(), clock, abbreviate) + (times.size() > 1 ? "+" : "");
 }
 
-std::string twilightWord(const AlmanacDay& a, Notes& n) {
+std::string twilightWord(const DateRow& a, Notes& n) {
   if (a.twilight == Stays::Above) {
     n.allNight = true;
     return "all night";
@@ -81,16 +80,16 @@ std::string twilightWord(const AlmanacDay& a, Notes& n) {
   return "-";
 }
 
-std::string moonWord(const MoonTimes& m, Notes& n) {
-  if (m.stays != Stays::Crosses) {
+std::string moonWord(Stays moon, Notes& n) {
+  if (moon != Stays::Crosses) {
     n.moonStays = true;
-    return m.stays == Stays::Above ? "stays up" : "stays down";
+    return moon == Stays::Above ? "stays up" : "stays down";
   }
   n.noMoon = true;
   return "-";
 }
 
-std::string almanacCells(const AlmanacDay& a, const Request& r, bool abbreviate, Notes& n) {
+std::string almanacCells(const DateRow& a, const Request& r, bool abbreviate, Notes& n) {
   std::vector<std::string> cells;
   const auto noTransit = [&] {
     n.noTransit = true;
@@ -104,9 +103,9 @@ std::string almanacCells(const AlmanacDay& a, const Request& r, bool abbreviate,
   }
   if (r.moon) {
     const auto word = [&] { return moonWord(a.moon, n); };
-    cells.push_back(firstOf(a.moon.rises, r.clock, abbreviate, word, n));
-    cells.push_back(firstOf(a.moon.transits, r.clock, abbreviate, noTransit, n));
-    cells.push_back(firstOf(a.moon.sets, r.clock, abbreviate, word, n));
+    cells.push_back(firstOf(a.moonrises, r.clock, abbreviate, word, n));
+    cells.push_back(firstOf(a.moonTransits, r.clock, abbreviate, noTransit, n));
+    cells.push_back(firstOf(a.moonsets, r.clock, abbreviate, word, n));
   }
   std::string s = formatCells(cells);
   if (r.phases) {
@@ -184,7 +183,6 @@ bool printLocalTable(TextWriter& out, const Request& r) {
     clock += " (" + o.abbreviation + ", UTC" + offsetText(o.seconds) + ")";
   }
   out.printf("Site %s. Dates and times of %s.\n", siteText(r.site).c_str(), clock.c_str());
-  const Almanac almanac = almanacFor(r);
   std::string header;
   if (r.twilight) header += formatCells({"Dawn", "Noon", "Dusk"});
   if (r.moon) header += formatCells({"Moonrise", "Moon transit", "Moonset"});
@@ -205,8 +203,8 @@ bool printLocalTable(TextWriter& out, const Request& r) {
     notes.more = notes.more || events.size() > 1;
     return s;
   };
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
-  for (LocalDate d; dates.next(d);) {
+  DateRows dates(rowRequestOf(r));
+  for (DateRow d; dates.next(d);) {
     if (d.skipped) {
       out.printf("%-10s  %-3s  the clock skipped this date: it never read %s\n",
                  dateText(d.date).c_str(), weekdayName(d.date), dateText(d.date).c_str());
@@ -237,7 +235,7 @@ bool printLocalTable(TextWriter& out, const Request& r) {
     std::string length = dayLength(d);
     if (length.empty()) length.assign(1, '-');
     const std::string extra =
-        almanac.any() ? almanacCells(almanac.on(d.date), r, abbreviate, notes) : "";
+        r.anyAlmanac() ? almanacCells(d, r, abbreviate, notes) : "";
     out.printf("%-10s  %-3s  %5s  %-11s  %-11s  %10s%s\n", dateText(d.date).c_str(),
                weekdayName(d.date), moonAge(d).c_str(), rise.c_str(), set.c_str(), length.c_str(),
                extra.c_str());
@@ -251,8 +249,6 @@ bool printLocalTable(TextWriter& out, const Request& r) {
 
 namespace {
 
-const char* sourceName(Source s) { return s == Source::Library ? "library" : "model"; }
-
 // time, source, raw value and library day of an event, or four empty cells
 std::string csvEvent(const std::vector<Event>& events, std::size_t i, bool withSource) {
   if (events.size() <= i) return withSource ? ",,," : ",,";
@@ -260,26 +256,6 @@ std::string csvEvent(const std::vector<Event>& events, std::size_t i, bool withS
   const bool library = e.source == Source::Library;
   return isoText(e) + (withSource ? std::string(",") + sourceName(e.source) : "") + "," +
          (library ? rawNumber(e.raw) : "") + "," + (library ? dateText(e.libraryDay) : "");
-}
-
-std::string jsonText(const std::string& s) { return "\"" + s + "\""; }
-
-std::string jsonEvent(const Event& e) {
-  const bool library = e.source == Source::Library;
-  return "{\"time\": " + jsonText(isoText(e)) + ", \"utc\": " + jsonText(utcText(e.instant)) +
-         ", \"source\": " + jsonText(sourceName(e.source)) +
-         ", \"raw\": " + (library ? rawNumber(e.raw) : "null") +
-         ", \"libraryDay\": " + (library ? jsonText(dateText(e.libraryDay)) : "null") + "}";
-}
-
-std::string jsonEventAt(const std::vector<Event>& events, std::size_t i) {
-  return events.size() <= i ? "null" : jsonEvent(events[i]);
-}
-
-std::string jsonEvents(const std::vector<Event>& events) {
-  std::string s;
-  for (const Event& e : events) s += (s.empty() ? "" : ", ") + jsonEvent(e);
-  return "[" + s + "]";
 }
 
 // Every time of a kind, ';' between them; or the word for none.
@@ -296,10 +272,6 @@ std::string csvEventTimes(const std::vector<Event>& events) {
   return s;
 }
 
-std::string stateWord(Stays s, const char* above, const char* below, const char* crosses) {
-  return s == Stays::Above ? above : s == Stays::Below ? below : crosses;
-}
-
 std::string almanacCsvHeader(const Request& r) {
   std::string h;
   if (r.twilight) {
@@ -311,7 +283,7 @@ std::string almanacCsvHeader(const Request& r) {
   return h;
 }
 
-std::string almanacCsv(const AlmanacDay& a, const Request& r) {
+std::string almanacCsv(const DateRow& a, const Request& r) {
   std::string s;
   if (r.twilight) {
     const std::string none = stateWord(a.twilight, "all night", "never", "-");
@@ -319,9 +291,9 @@ std::string almanacCsv(const AlmanacDay& a, const Request& r) {
          csvTimes(a.dusks, r.clock, none);
   }
   if (r.moon) {
-    const std::string none = stateWord(a.moon.stays, "stays up", "stays down", "-");
-    s += "," + csvTimes(a.moon.rises, r.clock, none) + "," +
-         csvTimes(a.moon.transits, r.clock, "-") + "," + csvTimes(a.moon.sets, r.clock, none);
+    const std::string none = stateWord(a.moon, "stays up", "stays down", "-");
+    s += "," + csvTimes(a.moonrises, r.clock, none) + "," +
+         csvTimes(a.moonTransits, r.clock, "-") + "," + csvTimes(a.moonsets, r.clock, none);
   }
   if (r.phases) {
     std::string phases;
@@ -332,67 +304,6 @@ std::string almanacCsv(const AlmanacDay& a, const Request& r) {
     s += "," + phases;
   }
   return s;
-}
-
-// The almanac's fields, and every time of the date in the order they happen ("events"), as an
-// almanac's daily page lists them.
-std::string almanacJson(const AlmanacDay& a, const LocalDate& d, const Request& r) {
-  std::vector<std::pair<sys_seconds, std::string>> events;
-  const auto add = [&](sys_seconds t, const std::string& name, const std::string& time) {
-    events.emplace_back(t, "{\"event\": " + jsonText(name) + ", \"time\": " + jsonText(time) +
-                               ", \"utc\": " + jsonText(utcText(t)) + "}");
-  };
-  for (const Event& e : d.sunrises) add(e.instant, "sunrise", isoText(e));
-  for (const Event& e : d.sunsets) add(e.instant, "sunset", isoText(e));
-  const auto list = [&](const std::vector<sys_seconds>& times, const std::string& name) {
-    std::string s;
-    for (sys_seconds t : times) {
-      const std::string time = almanacIsoText(t, r.clock);
-      if (!name.empty()) add(t, name, time);
-      s += (s.empty() ? "" : ", ") + jsonText(time);
-    }
-    return "[" + s + "]";
-  };
-  const auto first = [&](const std::vector<sys_seconds>& times, const std::string& none) {
-    return times.empty() ? none : jsonText(almanacIsoText(times.front(), r.clock));
-  };
-  std::string s;
-  if (r.twilight) {
-    const std::string kind = twilightName(r.twilightKind);
-    const std::string none = jsonText(stateWord(a.twilight, "all night", "never", "-"));
-    s += ", \"twilight\": " + jsonText(kind) + ", \"dawn\": " + first(a.dawns, none) +
-         ", \"noon\": " + first(a.noons, "null") + ", \"dusk\": " + first(a.dusks, none) +
-         ", \"dawns\": " + list(a.dawns, kind + " dawn") +
-         ", \"noons\": " + list(a.noons, "sun transit") +
-         ", \"dusks\": " + list(a.dusks, kind + " dusk");
-  }
-  if (r.moon) {
-    const MoonTimes& m = a.moon;
-    s += ", \"moonrise\": " + first(m.rises, "null") +
-         ", \"moonTransit\": " + first(m.transits, "null") +
-         ", \"moonset\": " + first(m.sets, "null") +
-         ", \"moon\": " + (m.stays == Stays::Crosses
-                               ? std::string("null")
-                               : jsonText(m.stays == Stays::Above ? "up" : "down")) +
-         ", \"moonrises\": " + list(m.rises, "moonrise") +
-         ", \"moonTransits\": " + list(m.transits, "moon transit") +
-         ", \"moonsets\": " + list(m.sets, "moonset");
-  }
-  if (r.phases) {
-    std::string phases;
-    for (const PhaseInstant& p : a.phases) {
-      const std::string time = almanacIsoText(p.instant, r.clock);
-      add(p.instant, phaseName(p.phase), time);
-      phases += (phases.empty() ? "" : ", ") + std::string("{\"phase\": ") +
-                jsonText(phaseName(p.phase)) + ", \"time\": " + jsonText(time) + "}";
-    }
-    s += ", \"phases\": [" + phases + "]";
-  }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
-  std::string all;
-  for (const auto& e : events) all += (all.empty() ? "" : ", ") + e.second;
-  return s + ", \"events\": [" + all + "]";
 }
 
 }  // namespace
@@ -406,10 +317,9 @@ bool printLocalCsv(TextWriter& out, const Request& r) {
              "sunrise_source,sunset_source,sunrises,sunsets,skipped%s\n",
              almanacCsvHeader(r).c_str());
   const std::string lon = rawNumber(r.site.longitude), lat = rawNumber(r.site.latitude);
-  const Almanac almanac = almanacFor(r);
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
-  for (LocalDate d; dates.next(d);) {
-    const std::string extra = almanac.any() ? almanacCsv(almanac.on(d.date), r) : "";
+  DateRows dates(rowRequestOf(r));
+  for (DateRow d; dates.next(d);) {
+    const std::string extra = r.anyAlmanac() ? almanacCsv(d, r) : "";
     out.printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s,%s,%s%s\n",
                dateText(d.date).c_str(), weekdayName(d.date), csvField(r.clock.name()).c_str(),
                lon.c_str(), lat.c_str(), dateText(d.main.oleDay).c_str(), moonAge(d).c_str(),
@@ -421,35 +331,6 @@ bool printLocalCsv(TextWriter& out, const Request& r) {
                csvEventTimes(d.sunrises).c_str(), csvEventTimes(d.sunsets).c_str(),
                d.skipped ? "true" : "false", extra.c_str());
   }
-  return out.flush();
-}
-
-bool printLocalJson(TextWriter& out, const Request& r) {
-  out.printf("{\"site\": {\"longitude\": %s, \"latitude\": %s, \"default\": %s}, "
-             "\"timeZone\": \"%s\", \"dates\": \"local\", \"values\": \"%s\", \"days\": [",
-             rawNumber(r.site.longitude).c_str(), rawNumber(r.site.latitude).c_str(),
-             r.site.isDefault ? "true" : "false", jsonEscaped(r.clock.name()).c_str(),
-             r.libraryValues ? "library" : "almanac");
-  const Almanac almanac = almanacFor(r);
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
-  for (LocalDate d; dates.next(d);) {
-    const std::string length = dayLength(d);
-    const char* polar = polarWord(d.polar);
-    const std::string extra = almanac.any() ? almanacJson(almanac.on(d.date), d, r) : "";
-    out.printf("%s\n  {\"date\": \"%s\", \"weekday\": \"%s\", \"libraryDay\": \"%s\", "
-               "\"skipped\": %s, \"moonAge\": %s, \"sunrise\": %s, \"sunset\": %s, "
-               "\"dayLength\": %s, \"result\": %d, \"polar\": %s, \"otherSunrise\": %s, "
-               "\"otherSunset\": %s, \"sunrises\": %s, \"sunsets\": %s%s}",
-               d.date == r.firstDay ? "" : ",", dateText(d.date).c_str(), weekdayName(d.date),
-               dateText(d.main.oleDay).c_str(), d.skipped ? "true" : "false",
-               d.main.haveMoonAge ? moonText(d.main.moonAge).c_str() : "null",
-               jsonEventAt(d.sunrises, 0).c_str(), jsonEventAt(d.sunsets, 0).c_str(),
-               length.empty() ? "null" : ("\"" + length + "\"").c_str(), d.main.result,
-               *polar ? ("\"" + std::string(polar) + "\"").c_str() : "null",
-               jsonEventAt(d.sunrises, 1).c_str(), jsonEventAt(d.sunsets, 1).c_str(),
-               jsonEvents(d.sunrises).c_str(), jsonEvents(d.sunsets).c_str(), extra.c_str());
-  }
-  out.printf("\n]}\n");
   return out.flush();
 }
 

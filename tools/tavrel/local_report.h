@@ -1,4 +1,4 @@
-// The table, CSV and JSON of the dates of a clock (local dates).
+// The table and CSV of the dates of a clock (local dates).
 #pragma once
 
 #include "tavrel/arguments.h"
@@ -6,9 +6,8 @@
 
 namespace tavrel_cli {
 
-// The table, CSV and JSON of local dates (a zone or an offset asked for).
+// The table and CSV of local dates (a zone or an offset asked for).
 bool printLocalTable(TextWriter& out, const Request& request);
 bool printLocalCsv(TextWriter& out, const Request& request);
-bool printLocalJson(TextWriter& out, const Request& request);
 
 }  // namespace tavrel_cli

@@ -3,6 +3,7 @@
 #include "tavrel/format.h"
 
 #include "almanac/calendar.h"
+#include "almanac/library_time.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace tavrel_cli {
+
+using namespace tavrel_almanac;
+
 namespace {
 
 // Page and plot area, pixels.
@@ -120,8 +124,8 @@ void point(TextWriter& out, const Scale& s, const Point& p, bool localDates) {
 // for the day's length; a span that crosses the clock's midnight is drawn in two parts.
 std::vector<Column> libraryDayColumns(const Request& r) {
   std::vector<Column> columns;
-  DayRows rows(r.firstDay, r.lastDay, r.site);
-  for (DayRow row; rows.next(row);) {
+  LibraryDays rows(r.firstDay, r.lastDay, r.site);
+  for (LibraryDay row; rows.next(row);) {
     Column c{row.oleDay, {}, Polar::None, {}, row.haveMoonAge, row.moonAge};
     const auto add = [&](bool sunrise) {
       const double raw = sunrise ? row.sunrise : row.sunset;
@@ -150,11 +154,12 @@ std::vector<Column> libraryDayColumns(const Request& r) {
 
 // The clock's dates as columns: every event the library's days give on the date, and daylight
 // from the date's sunrise to the sunset that follows it (into the next column past midnight).
-std::vector<Column> localDateColumns(const Request& r) {
+std::vector<Column> localDateColumns(const Request& r, std::vector<PhaseInstant>& phases) {
   std::vector<Column> columns;
   long carried = -1;  // daylight going on past midnight until this second of the next date
-  LocalDates dates(r.firstDay, r.lastDay, r.site, r.clock, r.libraryValues);
-  for (LocalDate d; dates.next(d);) {
+  DateRows dates(rowRequestOf(r));
+  for (DateRow d; dates.next(d);) {
+    phases.insert(phases.end(), d.phases.begin(), d.phases.end());
     Column c{d.date, {}, Polar::None, {}, d.main.haveMoonAge, d.main.moonAge};
     if (carried >= 0) c.daylight.emplace_back(0, carried);
     carried = -1;
@@ -300,7 +305,9 @@ bool printSvgChart(TextWriter& out, const Request& r) {
   out.printf("<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"%s\"/>\n", PlotLeft,
              PlotTop, PlotRight - PlotLeft, PlotBottom - PlotTop, NightColour);
 
-  const std::vector<Column> columns = r.localDates ? localDateColumns(r) : libraryDayColumns(r);
+  std::vector<PhaseInstant> phases;  // with --phases, those on the dates
+  const std::vector<Column> columns =
+      r.localDates ? localDateColumns(r, phases) : libraryDayColumns(r);
   for (const Column& c : columns) {
     for (const auto& span : c.daylight) {
       band(out, s, c.day, static_cast<double>(span.first) / 60,
@@ -321,8 +328,7 @@ bool printSvgChart(TextWriter& out, const Request& r) {
 
   // With --phases the new and full Moons at their instants (ERFA), on their dates.
   if (r.phases) {
-    const Almanac almanac = almanacFor(r);
-    for (const PhaseInstant& p : almanac.phases()) {
+    for (const PhaseInstant& p : phases) {
       const long day = readingOf(r.clock, p.instant).date;
       if (day < r.firstDay || day > r.lastDay) continue;
       if (p.phase != Phase::New && p.phase != Phase::Full) continue;

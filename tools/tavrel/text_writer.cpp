@@ -48,11 +48,14 @@ TextWriter::TextWriter(std::FILE* file) : file_(file) {
 #endif
 }
 
+TextWriter::TextWriter(std::string& into) : into_(&into) {}
+
 TextWriter::~TextWriter() { flush(); }
 
 void TextWriter::exactLineEnds() {
 #ifdef _WIN32
   flush();
+  if (into_ != nullptr) return;
   if (!console_) _setmode(_fileno(file_), _O_BINARY);
 #endif
 }
@@ -85,7 +88,7 @@ void TextWriter::write(const std::string& text) {
 
 bool TextWriter::flush() {
   writeLines(true);
-  if (std::fflush(file_) != 0) failed_ = true;
+  if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
   return !failed_;
 }
 
@@ -95,6 +98,10 @@ void TextWriter::writeLines(bool all) {
   if (end == 0) return;  // no whole line yet (rfind gave npos)
   const std::string block = buffer_.substr(0, end);
   buffer_.erase(0, end);
+  if (into_ != nullptr) {
+    *into_ += block;
+    return;
+  }
 #ifdef _WIN32
   if (console_) {
     if (!writeConsole(file_, block)) failed_ = true;
