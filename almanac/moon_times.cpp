@@ -7,6 +7,7 @@
 #include <erfa.h>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace tavrel_almanac {
 namespace {
@@ -21,7 +22,12 @@ constexpr double HorizonRefractionRad = 34.0 / 60 * 3.14159265358979323846 / 180
 constexpr double SunAberrationRad = 20.49552 / 206264.80624709636;  // annual aberration, κ
 constexpr double Pi = 3.14159265358979323846;
 
-constexpr seconds PhaseStep{6 * 3600};
+// The step of the search for the phases. The elongation grows all the time, by 10 to 15.5 degrees
+// a day, so a day's step holds at most one crossing of each quarter and never sees a change of
+// half a turn; and since the bisection's test is monotonic within a step, it ends on the same
+// second from any bracket that holds the crossing: a longer step gives the same instants for
+// fewer evaluations of the ephemerides (each costs some 50 µs).
+constexpr seconds PhaseStep{86400};
 
 double mjdOf(sys_seconds t) {
   return static_cast<double>((t - sys_seconds{MjdEpoch}).count()) / 86400;
@@ -98,10 +104,11 @@ MoonSky::Place MoonSky::at(sys_seconds t) const {
   return {altitude, H, std::asin(MoonRadiusAu / eraPm(const_cast<double*>(topo)))};
 }
 
-double MoonSky::above(sys_seconds t) const {
-  const Place m = at(t);
+double MoonSky::aboveOf(const Place& m) {
   return m.altitude + m.semiDiameter + HorizonRefractionRad;
 }
+
+double MoonSky::above(sys_seconds t) const { return aboveOf(at(t)); }
 
 double MoonSky::hourAngle(sys_seconds t) const { return at(t).hourAngle; }
 
@@ -109,13 +116,21 @@ MoonTimes moonTimes(const std::vector<Span>& spans, double longitude, double lat
   MoonTimes m{{}, {}, {}, Stays::Crosses};
   if (spans.empty()) return m;
   const MoonSky sky(middleOf(spans), longitude, latitude);
-  for (const Crossing& c :
-       crossingsOf(spans, MoonStep, [&](sys_seconds t) { return sky.above(t); })) {
+  // The rise and set and the transit search sample the same instants: each place is computed
+  // once (the same numbers, so the same times).
+  std::unordered_map<long long, MoonSky::Place> places;
+  const auto place = [&](sys_seconds t) -> const MoonSky::Place& {
+    auto it = places.find(t.time_since_epoch().count());
+    if (it == places.end()) it = places.emplace(t.time_since_epoch().count(), sky.at(t)).first;
+    return it->second;
+  };
+  const auto above = [&](sys_seconds t) { return MoonSky::aboveOf(place(t)); };
+  for (const Crossing& c : crossingsOf(spans, MoonStep, above)) {
     (c.rising ? m.rises : m.sets).push_back(c.at);
   }
-  m.transits = passagesOf(spans, MoonStep, [&](sys_seconds t) { return sky.hourAngle(t); });
+  m.transits = passagesOf(spans, MoonStep, [&](sys_seconds t) { return place(t).hourAngle; });
   if (m.rises.empty() && m.sets.empty()) {
-    m.stays = sky.above(middleOf(spans)) >= 0 ? Stays::Above : Stays::Below;
+    m.stays = above(middleOf(spans)) >= 0 ? Stays::Above : Stays::Below;
   }
   return m;
 }

@@ -26,13 +26,16 @@ class MoonSky {
   // The Moon's local hour angle seen from the site, radians, (-π, π].
   double hourAngle(std::chrono::sys_seconds t) const;
 
- private:
+  // All of the Moon's place at an instant, for a caller that needs several of its numbers.
   struct Place {
     double altitude;      // of the centre, radians, topocentric
     double hourAngle;     // radians
     double semiDiameter;  // radians, topocentric
   };
   Place at(std::chrono::sys_seconds t) const;
+  static double aboveOf(const Place& p);  // above() of a place
+
+ private:
 
   double lambda_, phi_;     // the site, radians (geodetic latitude)
   double site_[3];          // its place in the terrestrial frame, astronomical units

@@ -1,9 +1,12 @@
 """Writes the NuGet package of the .NET binding, reproducibly (every entry dated SOURCE_DATE_EPOCH,
 in a fixed order, the assembly's module id derived from its contents):
 
-    make_nupkg.py DIST VERSION ASSEMBLY README WIN-X86 WIN-X64 LINUX-X64
+    make_nupkg.py DIST VERSION ASSEMBLY DOC README WIN-X86 WIN-X64 LINUX-X64
 
-    lib/net45/Tavrel32.dll                    the managed wrapper (bindings/dotnet/Tavrel32.cs)
+    lib/net45/Tavrel32Interop.dll             the managed wrapper (bindings/dotnet/Tavrel32.cs),
+    lib/net45/Tavrel32Interop.xml             and its XML documentation (DOC); named after its
+                                              namespace so that it never takes the file name of
+                                              the native Tavrel32.dll beside it in bin/
     runtimes/win-x86/native/...               the native libraries, where .NET (Core) and
     runtimes/win-x64/native/...               NuGet's asset rules look for them: every file of
     runtimes/linux-x64/native/...             the folders WIN-X86, WIN-X64 and LINUX-X64
@@ -11,7 +14,9 @@ in a fixed order, the assembly's module id derived from its contents):
                                               libTavrel32.so, libTavrel32Almanac.so)
     build/Tavrel32.targets                    copies the right DLLs (and tzdata/) for .NET
                                               Framework projects, which do not read runtimes/,
-                                              and keeps tzdata/ a folder where .NET flattens them
+                                              and the Linux libraries for Mono on Linux;
+    build/Tavrel32.NetCore.targets            imported by it for .NET (Core) only: keeps
+                                              tzdata/ a folder where .NET flattens them
     README.md, Tavrel32.nuspec and the Open Packaging Conventions parts
 
 A plain OPC zip: Debian's nuget (2.8, Mono) packs with the time of packing and a random part
@@ -27,19 +32,19 @@ import zipfile
 
 EPOCH = int(os.environ.get("SOURCE_DATE_EPOCH", "1767225600"))
 ID = "Tavrel32"
-# Placeholders, until the project names its licence and its home page.
+# The managed wrapper's assembly and file name: its namespace's, never the native library's.
+ASSEMBLY = "Tavrel32Interop"
 LICENSE = "MIT"
-PROJECT_URL = "https://example.invalid/tavrel32"
+AUTHORS = "the Tavrel32 authors"
 
 NUSPEC = """<?xml version="1.0" encoding="utf-8"?>
 <package xmlns="http://schemas.microsoft.com/packaging/2013/05/nuspec.xsd">
   <metadata>
     <id>{id}</id>
     <version>{version}</version>
-    <authors>Tavrel32 developers</authors>
+    <authors>{authors}</authors>
     <license type="expression">{license}</license>
-    <projectUrl>{url}</projectUrl>
-    <description>The Moon's age and the times of sunrise and sunset for a day at a site, as clock times of UTC+9, from the native Tavrel32 library, and the almanac of the dates of a time zone (sunrises and sunsets, twilights, the Moon and its phases) from the native Tavrel32Almanac library (both included for win-x86, win-x64 and linux-x64; on Linux the almanac reads the system's zone database, tzdata), with a C# wrapper: Tavrel32.Day, Tavrel32.Days, Tavrel32.Almanac, Tavrel32.LocalDays and the libraries' own SYUTUBOTU, tavrel32_days and tavrel32_almanac.</description>
+    <description>The Moon's age and the times of sunrise and sunset for a day at a site, as clock times of UTC+9, from the native Tavrel32 library, and the almanac of the dates of a time zone (sunrises and sunsets, twilights, the Moon and its phases) from the native Tavrel32Almanac library (both included for win-x86, win-x64 and linux-x64; on Linux the almanac reads the system's zone database, tzdata), with a C# wrapper (the assembly Tavrel32Interop, namespace Tavrel32Interop): Tavrel32.Day, Tavrel32.Days, Tavrel32.Almanac, Tavrel32.LocalDays and the libraries' own SYUTUBOTU, tavrel32_days and tavrel32_almanac. .NET Framework projects (x86, x64 or AnyCPU, packages.config) get the native libraries of their platform beside the program from build/Tavrel32.targets.</description>
     <readme>README.md</readme>
     <tags>sunrise sunset moon almanac native</tags>
   </metadata>
@@ -49,9 +54,12 @@ NUSPEC = """<?xml version="1.0" encoding="utf-8"?>
 TARGETS = """<?xml version="1.0" encoding="utf-8"?>
 <!-- .NET Framework projects do not read runtimes/: this copies the native libraries of the
      project's platform beside the program (x86 or x64), or both sets into x86\\ and x64\\ beside
-     it for AnyCPU, where the program picks one with SetDllDirectory (see README.md). Each set is
-     Tavrel32.dll, Tavrel32Almanac.dll and the folder tzdata, which Tavrel32Almanac.dll reads from
-     beside itself. -->
+     it for AnyCPU, where the wrapper loads those of the process's bitness before its first call
+     (see README.md). Each set is Tavrel32.dll, Tavrel32Almanac.dll and the folder tzdata, which
+     Tavrel32Almanac.dll reads from beside itself, every file named (no wildcard: xbuild does not
+     expand %(Filename) in a link). The wrapper is Tavrel32Interop.dll, so no copy lands on it.
+     Built on Linux or macOS (Mono), the Linux libraries go beside the program too, where Mono
+     looks for libTavrel32.so: Mono on Linux cannot load a Windows DLL. -->
 <Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
   <PropertyGroup>
     <Tavrel32Native>$(MSBuildThisFileDirectory)..\\runtimes\\</Tavrel32Native>
@@ -60,11 +68,19 @@ TARGETS = """<?xml version="1.0" encoding="utf-8"?>
   </PropertyGroup>
   <ItemGroup Condition="'$(TargetFrameworkIdentifier)' == '.NETFramework'">
 {items}  </ItemGroup>
-  <!-- .NET (Core) with a RuntimeIdentifier copies a package's native files into the output
-       folder without their subfolders: the zone files go back into tzdata\\ there, beside
-       Tavrel32Almanac.dll. -->
+  <Import Project="Tavrel32.NetCore.targets" Condition="'$(TargetFrameworkIdentifier)' != '.NETFramework'" />
+</Project>
+"""
+
+# What .NET (Core) needs, apart: its target hooks one of the .NET SDK's, which xbuild would
+# warn it cannot find.
+NETCORE_TARGETS = """<?xml version="1.0" encoding="utf-8"?>
+<!-- .NET (Core) with a RuntimeIdentifier copies a package's native files into the output folder
+     without their subfolders: the zone files go back into tzdata\\ there, beside
+     Tavrel32Almanac.dll. -->
+<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
   <Target Name="Tavrel32TzdataBesideTheAlmanac" AfterTargets="ResolvePackageAssets"
-          Condition="'$(TargetFrameworkIdentifier)' != '.NETFramework' And '$(RuntimeIdentifier)' != ''">
+          Condition="'$(RuntimeIdentifier)' != ''">
     <ItemGroup>
       <NativeCopyLocalItems Condition="'%(NativeCopyLocalItems.NuGetPackageId)' == 'Tavrel32' And $([System.String]::Copy('%(NativeCopyLocalItems.FullPath)').Replace('\\', '/').Contains('/native/tzdata/'))">
         <DestinationSubDirectory>tzdata\\</DestinationSubDirectory>
@@ -74,32 +90,35 @@ TARGETS = """<?xml version="1.0" encoding="utf-8"?>
 </Project>
 """
 
-# Which platform's set goes where, for .NET Framework: (runtime folder, condition, folder beside
-# the program).
+# Which runtime folder goes where, for .NET Framework: (runtime folder, condition, folder beside
+# the program). A platform other than x86 and x64 is AnyCPU's.
+ANY_CPU = "'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'"
 FRAMEWORK_COPIES = [
     ("win-x86", "'$(Tavrel32Platform)' == 'x86'", ""),
     ("win-x64", "'$(Tavrel32Platform)' == 'x64'", ""),
-    ("win-x86", "'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'", "x86\\"),
-    ("win-x64", "'$(Tavrel32Platform)' != 'x86' And '$(Tavrel32Platform)' != 'x64'", "x64\\"),
+    ("win-x86", ANY_CPU, "x86\\"),
+    ("win-x64", ANY_CPU, "x64\\"),
+    ("linux-x64", "'$(OS)' != 'Windows_NT'", ""),
 ]
 
-COPY_ITEM = """    <None Include="$(Tavrel32Native){rid}\\native\\{source}" Condition="{condition}">
-      <Link>{folder}{link}</Link>
+COPY_ITEM = """    <None Include="$(Tavrel32Native){rid}\\native\\{file}" Condition="{condition}">
+      <Link>{folder}{file}</Link>
       <CopyToOutputDirectory>PreserveNewest</CopyToOutputDirectory>
       <Visible>false</Visible>
     </None>
 """
 
 
-def targets():
-    """build/Tavrel32.targets: for each platform set, the two DLLs and every file of tzdata."""
+def targets(names):
+    """build/Tavrel32.targets: for each copy, every file of its runtime folder among the package's
+    part names."""
     items = ""
     for rid, condition, folder in FRAMEWORK_COPIES:
-        for source, link in [("Tavrel32.dll", "Tavrel32.dll"),
-                             ("Tavrel32Almanac.dll", "Tavrel32Almanac.dll"),
-                             ("tzdata\\*", "tzdata\\%(Filename)%(Extension)")]:
-            items += COPY_ITEM.format(rid=rid, source=source, condition=condition, folder=folder,
-                                      link=link)
+        native = f"runtimes/{rid}/native/"
+        for name in names:
+            if name.startswith(native):
+                items += COPY_ITEM.format(rid=rid, file=name[len(native):].replace("/", "\\"),
+                                          condition=condition, folder=folder)
     return TARGETS.format(items=items)
 
 
@@ -131,7 +150,7 @@ RELS = """<?xml version="1.0" encoding="utf-8"?>
 
 CORE = """<?xml version="1.0" encoding="utf-8"?>
 <coreProperties xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns="http://schemas.openxmlformats.org/package/2006/metadata/core-properties">
-  <dc:creator>Tavrel32 developers</dc:creator>
+  <dc:creator>{authors}</dc:creator>
   <dc:description>The Moon's age and the times of sunrise and sunset (UTC+9) from the native Tavrel32 library.</dc:description>
   <dc:identifier>{id}</dc:identifier>
   <version>{version}</version>
@@ -199,21 +218,26 @@ def native_files(rid, folder):
 
 
 def main(argv):
-    if len(argv) != 8:
+    if len(argv) != 9:
         sys.exit(__doc__)
-    dist, version, assembly, readme, x86, x64, linux = argv[1:]
+    dist, version, assembly, doc, readme, x86, x64, linux = argv[1:]
     part = hashlib.sha256(f"{ID} {version}".encode()).hexdigest()[:32]
     read = lambda p: open(p, "rb").read()  # noqa: E731
     parts = [
-        (f"{ID}.nuspec", NUSPEC.format(id=ID, version=version, license=LICENSE, url=PROJECT_URL).encode()),
+        (f"{ID}.nuspec", NUSPEC.format(id=ID, version=version, license=LICENSE,
+                                       authors=AUTHORS).encode()),
         ("README.md", read(readme)),
-        ("build/Tavrel32.targets", targets().encode()),
-        ("lib/net45/Tavrel32.dll", fixed_mvid(read(assembly))),
-        *native_files("linux-x64", linux),
-        *native_files("win-x64", x64),
-        *native_files("win-x86", x86),
+        (f"lib/net45/{ASSEMBLY}.dll", fixed_mvid(read(assembly))),
+        (f"lib/net45/{ASSEMBLY}.xml", read(doc)),
+    ]
+    native = [*native_files("linux-x64", linux), *native_files("win-x64", x64),
+              *native_files("win-x86", x86)]
+    parts += [
+        ("build/Tavrel32.targets", targets([n for n, _ in native]).encode()),
+        ("build/Tavrel32.NetCore.targets", NETCORE_TARGETS.encode()),
+        *native,
         (f"package/services/metadata/core-properties/{part}.psmdcp",
-         CORE.format(id=ID, version=version).encode()),
+         CORE.format(id=ID, version=version, authors=AUTHORS).encode()),
     ]
     files = [("[Content_Types].xml", content_types([n for n, _ in parts]).encode()),
              ("_rels/.rels", RELS.format(id=ID, part=part).encode())] + parts

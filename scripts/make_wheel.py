@@ -8,7 +8,11 @@ sdist, reproducibly (every file dated SOURCE_DATE_EPOCH, in a fixed order):
 
 The package is pure Python over ctypes, so the wheels are py3-none-<platform>: the platform tag
 says which native libraries are inside. Each SOURCE is a file, stored at DEST (a path inside the
-package), or a folder, whose files are stored under DEST. Prints the file written.
+package), or a folder, whose files are stored under DEST. A wheel holding the tool (a DEST
+bin/tavrel or x86/ or x64/tavrel.exe) has the command ``tavrel`` (the console script of
+pyproject.toml's [project.scripts], which runs it); one without it has no command. The licence
+(LICENSE beside pyproject.toml) is in each wheel's .dist-info and at the sdist's root. Prints the
+file written.
 """
 
 import base64
@@ -23,27 +27,59 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 PACKAGE_ROOT = os.path.join(HERE, "..", "bindings", "python")
 EPOCH = int(os.environ.get("SOURCE_DATE_EPOCH", "1767225600"))
+# Where the wheels keep the tool, as tavrel32/_tool.py looks for it.
+TOOLS = ("tavrel32/bin/tavrel", "tavrel32/x86/tavrel.exe", "tavrel32/x64/tavrel.exe")
+
+
+def _pyproject():
+    return open(os.path.join(PACKAGE_ROOT, "pyproject.toml"), encoding="utf-8").read()
+
+
+def _table(text, name):
+    """The lines of one [table] of pyproject.toml."""
+    return text.split(f"\n[{name}]\n")[1].split("\n[")[0]
 
 
 def project():
     """Name, version, summary, Python requirement and extras, from pyproject.toml."""
-    text = open(os.path.join(PACKAGE_ROOT, "pyproject.toml"), encoding="utf-8").read()
+    text = _pyproject()
 
     def field(name):
         return re.search(rf'^{name} = "([^"]*)"', text, re.M).group(1)
 
-    extras = dict(re.findall(r'^(\w+) = \[(.*)\]$', text.split("[project.optional-dependencies]")[1]
-                             .split("\n[")[0], re.M))
+    extras = dict(re.findall(r'^(\w+) = \[(.*)\]$', _table(text, "project.optional-dependencies"),
+                             re.M))
     extras = {k: re.findall(r'"([^"]+)"', v) for k, v in extras.items()}
     return field("name"), field("version"), field("description"), field("requires-python"), extras
+
+
+def people_and_licence():
+    """The authors' name and the licence's SPDX name, from pyproject.toml."""
+    text = _pyproject()
+    author = re.search(r'^authors = \[\{name = "([^"]*)"\}\]$', text, re.M).group(1)
+    licence = re.search(r'^license = \{text = "([^"]*)"\}$', text, re.M).group(1)
+    return author, licence
+
+
+def console_scripts():
+    """The entry_points.txt of [project.scripts]: name = module:function."""
+    scripts = re.findall(r'^([\w-]+) = "([^"]+)"$', _table(_pyproject(), "project.scripts"), re.M)
+    return "[console_scripts]\n" + "".join(f"{n} = {target}\n" for n, target in scripts)
+
+
+def licence_text():
+    return open(os.path.join(PACKAGE_ROOT, "LICENSE"), "rb").read()
 
 
 def metadata(external=()):
     """The core metadata; ``external`` names what the system must provide (Requires-External,
     which pip does not act on: it tells the user)."""
     name, version, summary, python, extras = project()
+    author, licence = people_and_licence()
+    # Metadata 2.1, which every pip reads, has License (2.4's License-Expression and License-File
+    # are newer than the pips of Python 3.8); the licence's text is the file LICENSE beside it.
     lines = ["Metadata-Version: 2.1", f"Name: {name}", f"Version: {version}", f"Summary: {summary}",
-             f"Requires-Python: {python}"]
+             f"Author: {author}", f"License: {licence}", f"Requires-Python: {python}"]
     lines += [f"Requires-External: {e}" for e in external]
     for extra, requirements in sorted(extras.items()):
         lines.append(f"Provides-Extra: {extra}")
@@ -101,6 +137,9 @@ def wheel(dist, platform, *pairs):
     # and Ubuntu's tzdata, Fedora's tzdata); the Windows wheels carry the database's text.
     external = ["tzdata"] if platform.startswith("manylinux") else []
     files.append((f"{info}/METADATA", metadata(external).encode()))
+    files.append((f"{info}/LICENSE", licence_text()))
+    if any(arc in TOOLS for arc, _ in files):
+        files.append((f"{info}/entry_points.txt", console_scripts().encode()))
     files.append((f"{info}/WHEEL", ("Wheel-Version: 1.0\nGenerator: tavrel32 make_wheel.py\n"
                                     "Root-Is-Purelib: false\n"
                                     + "".join(f"Tag: {t}\n" for t in tags)).encode()))
@@ -112,7 +151,8 @@ def wheel(dist, platform, *pairs):
     files.append((f"{info}/RECORD", ("\n".join(record) + "\n").encode()))
     with zipfile.ZipFile(path, "w") as z:
         for arc, data in files:
-            z.writestr(entry(arc, 0o755 if arc.endswith((".so.1", ".dll")) else 0o644), data)
+            executable = arc.endswith((".so.1", ".dll")) or arc in TOOLS
+            z.writestr(entry(arc, 0o755 if executable else 0o644), data)
     return path
 
 
@@ -122,6 +162,7 @@ def sdist(dist):
     path = os.path.join(dist, f"{base}.tar.gz")
     members = [("pyproject.toml", open(os.path.join(PACKAGE_ROOT, "pyproject.toml"), "rb").read()),
                ("README.md", open(os.path.join(PACKAGE_ROOT, "README.md"), "rb").read()),
+               ("LICENSE", licence_text()),
                ("PKG-INFO", metadata().encode())]
     members += list(package_files())
     raw = io.BytesIO()

@@ -2,11 +2,13 @@
 // sunrise and sunset for one day at one site, as clock times of UTC+9 whatever the site; and the
 // almanac of the dates of a clock, from the library Tavrel32Almanac.
 //
-// Copy this file into your project. SYUTUBOTU and tavrel32_days are the library's own functions;
-// Day and Days wrap them in DateTime and DateTimeOffset values. tavrel32_almanac is the almanac
-// library's own function; Almanac wraps it (every sunrise, sunset, twilight, transit, moonrise,
-// moonset and phase of each date of a zone, as DateTimeOffset values), and LocalDay and LocalDays
-// give the sunrise and sunset of each date of a TimeZoneInfo through it. The native libraries are
+// Copy this file into your project, or take the NuGet package, which holds it compiled as
+// Tavrel32Interop.dll (named after the namespace: the native library keeps Tavrel32.dll).
+// SYUTUBOTU and tavrel32_days are the library's own functions; Day and Days wrap them in DateTime
+// and DateTimeOffset values. tavrel32_almanac is the almanac library's own function; Almanac
+// wraps it (every sunrise, sunset, twilight, transit, moonrise, moonset and phase of each date of
+// a zone, as DateTimeOffset values), and LocalDay and LocalDays give the sunrise and sunset of
+// each date of a TimeZoneInfo through it. The native libraries are
 // "Tavrel32" and "Tavrel32Almanac": Tavrel32.dll and Tavrel32Almanac.dll on Windows (the x86
 // builds for a 32-bit process, the x64 builds for a 64-bit one; the folder tzdata beside
 // Tavrel32Almanac.dll), libTavrel32.so and libTavrel32Almanac.so under Mono or .NET on Linux. A
@@ -14,6 +16,7 @@
 using System;
 using System.Collections.Generic;
 using System.Globalization;
+using System.IO;
 using System.Linq;
 using System.Runtime.InteropServices;
 
@@ -22,6 +25,7 @@ namespace Tavrel32Interop
     /// <summary>One day at one site.</summary>
     public readonly struct TavrelDay
     {
+        /// <summary>A day as Day gives it (the raw values as SYUTUBOTU stored them).</summary>
         public TavrelDay(DateTime date, bool ok, double? moonAge, DateTimeOffset? sunrise,
                          DateTimeOffset? sunset, double sunriseRaw, double sunsetRaw)
         {
@@ -43,9 +47,11 @@ namespace Tavrel32Interop
         /// <summary>At +09:00. A clock time above 24:00 or below 00:00 falls on the next or the
         /// previous day (London 1900-02-12: sunset 26.04 is 1900-02-13 02:04+09:00).</summary>
         public DateTimeOffset? Sunrise { get; }
+        /// <summary>See Sunrise.</summary>
         public DateTimeOffset? Sunset { get; }
         /// <summary>The encoded clock times as the function stored them (NaN where it did not).</summary>
         public double SunriseRaw { get; }
+        /// <summary>See SunriseRaw.</summary>
         public double SunsetRaw { get; }
     }
 
@@ -64,11 +70,13 @@ namespace Tavrel32Interop
     /// it.</summary>
     public readonly struct LocalEvent
     {
+        /// <summary>A library value of a sunrise or sunset.</summary>
         public LocalEvent(DateTimeOffset time, double raw, DateTime? libraryDay)
             : this(time, raw, libraryDay, TavrelSource.Library)
         {
         }
 
+        /// <summary>A sunrise or sunset with where it comes from.</summary>
         public LocalEvent(DateTimeOffset time, double raw, DateTime? libraryDay, TavrelSource source)
         {
             Time = time;
@@ -104,6 +112,7 @@ namespace Tavrel32Interop
     /// Result are still its.</summary>
     public readonly struct TavrelLocalDay
     {
+        /// <summary>A date as LocalDays gives it.</summary>
         public TavrelLocalDay(DateTime date, DateTime? libraryDay, double? moonAge, int result,
                               LocalEvent? sunrise, LocalEvent? sunset, LocalEvent? otherSunrise,
                               LocalEvent? otherSunset)
@@ -118,38 +127,58 @@ namespace Tavrel32Interop
             OtherSunset = otherSunset;
         }
 
+        /// <summary>The date of the zone's clock.</summary>
         public DateTime Date { get; }
+        /// <summary>The library's day (UTC+9) holding the date's noon; null for its 10000-01-01.</summary>
         public DateTime? LibraryDay { get; }
+        /// <summary>That day's moon age (days since the new Moon at 12:00 UTC+9).</summary>
         public double? MoonAge { get; }
+        /// <summary>SYUTUBOTU's result for that day: 1, or 0 (polar day or night).</summary>
         public int Result { get; }
+        /// <summary>The date's sunrise a one-line view shows, or null.</summary>
         public LocalEvent? Sunrise { get; }
+        /// <summary>The date's sunset a one-line view shows, or null.</summary>
         public LocalEvent? Sunset { get; }
+        /// <summary>A second sunrise on the date, or null.</summary>
         public LocalEvent? OtherSunrise { get; }
+        /// <summary>A second sunset on the date, or null.</summary>
         public LocalEvent? OtherSunset { get; }
     }
 
     /// <summary>What an almanac event is (the values of include/tavrel32_almanac.h).</summary>
     public enum TavrelEventKind
     {
+        /// <summary>The Sun rises.</summary>
         Sunrise = 1,
+        /// <summary>The Sun sets.</summary>
         Sunset = 2,
         /// <summary>The Sun's centre 6 degrees below the horizon, rising.</summary>
         CivilDawn = 3,
+        /// <summary>6 degrees, setting.</summary>
         CivilDusk = 4,
         /// <summary>12 degrees.</summary>
         NauticalDawn = 5,
+        /// <summary>12 degrees, setting.</summary>
         NauticalDusk = 6,
         /// <summary>18 degrees.</summary>
         AstronomicalDawn = 7,
+        /// <summary>18 degrees, setting.</summary>
         AstronomicalDusk = 8,
         /// <summary>Noon: the Sun's upper meridian passage.</summary>
         SunTransit = 9,
+        /// <summary>The Moon rises.</summary>
         Moonrise = 10,
+        /// <summary>The Moon's upper meridian passage.</summary>
         MoonTransit = 11,
+        /// <summary>The Moon sets.</summary>
         Moonset = 12,
+        /// <summary>The Moon's four phases, each at its instant.</summary>
         NewMoon = 13,
+        /// <summary>See NewMoon.</summary>
         FirstQuarter = 14,
+        /// <summary>See NewMoon.</summary>
         FullMoon = 15,
+        /// <summary>See NewMoon.</summary>
         LastQuarter = 16,
     }
 
@@ -216,12 +245,15 @@ namespace Tavrel32Interop
         public int LibraryDay;
         /// <summary>SYUTUBOTU's result for that day.</summary>
         public int Result;
+        /// <summary>1 where MoonAge is set.</summary>
         public int HasMoonAge;
         /// <summary>A TavrelSunState.</summary>
         public int Sun;
         /// <summary>twilight[0], [1] and [2]: each a TavrelStays.</summary>
         public int CivilTwilight;
+        /// <summary>See CivilTwilight.</summary>
         public int NauticalTwilight;
+        /// <summary>See CivilTwilight.</summary>
         public int AstronomicalTwilight;
         /// <summary>A TavrelStays.</summary>
         public int Moon;
@@ -230,6 +262,7 @@ namespace Tavrel32Interop
         /// <summary>The date's events are events[FirstEvent] to [FirstEvent + EventCount -
         /// 1].</summary>
         public int FirstEvent;
+        /// <summary>See FirstEvent.</summary>
         public int EventCount;
     }
 
@@ -264,8 +297,17 @@ namespace Tavrel32Interop
     /// <summary>One event of a date of the almanac.</summary>
     public readonly struct TavrelAlmanacEvent
     {
+        /// <summary>An event that is not the one its date shows of its kind.</summary>
         public TavrelAlmanacEvent(TavrelEventKind kind, DateTimeOffset time, TimeSpan offset,
                                   TavrelSource source, double? raw, DateTime? libraryDay)
+            : this(kind, time, offset, source, raw, libraryDay, false)
+        {
+        }
+
+        /// <summary>An event of the almanac.</summary>
+        public TavrelAlmanacEvent(TavrelEventKind kind, DateTimeOffset time, TimeSpan offset,
+                                  TavrelSource source, double? raw, DateTime? libraryDay,
+                                  bool shown)
         {
             Kind = kind;
             Time = time;
@@ -273,8 +315,10 @@ namespace Tavrel32Interop
             Source = source;
             Raw = raw;
             LibraryDay = libraryDay;
+            Shown = shown;
         }
 
+        /// <summary>What the event is.</summary>
         public TavrelEventKind Kind { get; }
         /// <summary>The instant, to the second, at the clock's offset then. A DateTimeOffset
         /// holds whole minutes from -14:00 to +14:00: the seconds of a local mean time (before a
@@ -293,6 +337,10 @@ namespace Tavrel32Interop
         /// <summary>A library value's UTC+9 day; null for a model value, and for the library's
         /// 10000-01-01, past what DateTime holds.</summary>
         public DateTime? LibraryDay { get; }
+        /// <summary>The event of its kind a one-line view of the date shows (LocalDay's Sunrise
+        /// or Sunset): the first; with the library's values alone, the library's value within its
+        /// own UTC+9 day. One a kind on a date that has any.</summary>
+        public bool Shown { get; }
     }
 
     /// <summary>One date of a clock in the almanac: its events in the order they happen, and what
@@ -301,6 +349,7 @@ namespace Tavrel32Interop
     {
         readonly TavrelAlmanacEvent[] events;
 
+        /// <summary>A date as Almanac gives it.</summary>
         public TavrelAlmanacDay(DateTime date, DateTime? libraryDay, double? moonAge, int result,
                                 TavrelSunState sun, TavrelStays civilTwilight,
                                 TavrelStays nauticalTwilight, TavrelStays astronomicalTwilight,
@@ -330,11 +379,14 @@ namespace Tavrel32Interop
         public double? MoonAge { get; }
         /// <summary>SYUTUBOTU's result for that day: 1, or 0 (polar day or night).</summary>
         public int Result { get; }
+        /// <summary>The Sun over the date.</summary>
         public TavrelSunState Sun { get; }
         /// <summary>Each twilight over the date; Crosses where twilights were not asked
         /// for.</summary>
         public TavrelStays CivilTwilight { get; }
+        /// <summary>See CivilTwilight.</summary>
         public TavrelStays NauticalTwilight { get; }
+        /// <summary>See CivilTwilight.</summary>
         public TavrelStays AstronomicalTwilight { get; }
         /// <summary>The Moon over the date; Crosses where the Moon was not asked for.</summary>
         public TavrelStays Moon { get; }
@@ -358,10 +410,49 @@ namespace Tavrel32Interop
         }
     }
 
+    /// <summary>The library's functions and the calls in .NET's own types.</summary>
     public static class Tavrel32
     {
         const string Library = "Tavrel32";
         static readonly TimeSpan Utc9 = TimeSpan.FromHours(9);
+
+        // Before the first call (a static constructor runs before any member is used): an AnyCPU
+        // program on Windows has each bitness's native libraries in x86\ and x64\ beside it (the
+        // NuGet package's build/Tavrel32.targets puts them there); those of this process's
+        // bitness are loaded from there by full path, and the DllImports below, which name the
+        // libraries alone, then find them loaded. Elsewhere nothing is done: the system's search
+        // finds them (beside an x86 or x64 program, or libTavrel32.so under Mono on Linux).
+        static Tavrel32()
+        {
+            if (Environment.OSVersion.Platform != PlatformID.Win32NT) return;
+            string folder = NativeFolder(AppDomain.CurrentDomain.BaseDirectory,
+                                         Environment.Is64BitProcess);
+            if (folder == null) return;
+            foreach (string name in new[] { Library, AlmanacLibrary })
+            {
+                string path = Path.Combine(folder, name + ".dll");
+                // Tavrel32Almanac.dll finds its tzdata folder beside itself, wherever it is loaded
+                // from; the altered search path looks for what a DLL imports in its own folder.
+                if (File.Exists(path)) LoadLibraryExW(path, IntPtr.Zero, LoadWithAlteredSearchPath);
+            }
+        }
+
+        /// <summary>The folder beside an AnyCPU program holding the native libraries of a
+        /// process's bitness (programFolder\x64 for a 64-bit one, else programFolder\x86), or
+        /// null where Tavrel32.dll is beside the program itself (an x86 or x64 build) or that
+        /// folder has none.</summary>
+        public static string NativeFolder(string programFolder, bool is64BitProcess)
+        {
+            if (string.IsNullOrEmpty(programFolder)) return null;
+            if (File.Exists(Path.Combine(programFolder, Library + ".dll"))) return null;
+            string folder = Path.Combine(programFolder, is64BitProcess ? "x64" : "x86");
+            return File.Exists(Path.Combine(folder, Library + ".dll")) ? folder : null;
+        }
+
+        const uint LoadWithAlteredSearchPath = 0x8;  // LOAD_WITH_ALTERED_SEARCH_PATH
+
+        [DllImport("kernel32.dll", CharSet = CharSet.Unicode, ExactSpelling = true)]
+        static extern IntPtr LoadLibraryExW(string path, IntPtr file, uint flags);
 
         /// <summary>
         /// The library's function. date: an OLE Automation date (DateTime.ToOADate()); only its
@@ -484,9 +575,10 @@ namespace Tavrel32Interop
             "TOO_MANY_EVENTS", "NO_ZONE_DATABASE", "INTERNAL_ERROR",
         };
 
-        // Dates per call of Almanac: ten years, so that the events' array (AlmanacEventsPerDate
-        // for each date, 48 bytes each) stays near 9 MB however long the range.
-        internal const int DatesPerCall = 3660;
+        /// <summary>Dates Almanac and LocalDays ask the library for in one call: ten years, so
+        /// that the events' array (AlmanacEventsPerDate for each date, 48 bytes each) stays near
+        /// 9 MB however long the range.</summary>
+        public const int AlmanacDatesPerCall = 3660;
 
         // A DateTimeOffset's offset: whole minutes up to 14 hours either way.
         const int MaxOffsetMinutes = 14 * 60;
@@ -601,7 +693,7 @@ namespace Tavrel32Interop
             }
             if (status != AlmanacOk) throw StatusException(status, zone.Id);
             var result = new TavrelLocalDay[days.Length];
-            for (int i = 0; i < days.Length; i++) result[i] = LocalDayOf(days[i], libraryValues);
+            for (int i = 0; i < days.Length; i++) result[i] = LocalDayOf(days[i]);
             return result;
         }
 
@@ -632,7 +724,7 @@ namespace Tavrel32Interop
             almanacLayoutChecked = true;
         }
 
-        // The almanac of the OLE days firstDay to lastDay, in calls of DatesPerCall dates; the
+        // The almanac of the OLE days firstDay to lastDay, in calls of AlmanacDatesPerCall dates; the
         // first status other than OK, with no days.
         static int TryAlmanac(long firstDay, long lastDay, double longitude, double latitude,
                               string zone, TavrelAlmanacOptions options,
@@ -641,9 +733,9 @@ namespace Tavrel32Interop
             CheckAlmanacLayout();
             int count = (int)Math.Max(0, lastDay - firstDay + 1);
             days = new TavrelAlmanacDay[count];
-            for (int done = 0; done < count; done += DatesPerCall)
+            for (int done = 0; done < count; done += AlmanacDatesPerCall)
             {
-                int n = Math.Min(DatesPerCall, count - done);
+                int n = Math.Min(AlmanacDatesPerCall, count - done);
                 var dates = new Tavrel32AlmanacDate[n];
                 var events = new Tavrel32AlmanacEvent[n * AlmanacEventsPerDate];
                 int from = (int)(firstDay + done);
@@ -723,22 +815,20 @@ namespace Tavrel32Interop
                 (TavrelEventKind)e.Kind,
                 new DateTimeOffset(clockTicks, TimeSpan.FromMinutes(minutes)),
                 TimeSpan.FromSeconds(e.Offset), (TavrelSource)e.Source,
-                library ? e.Raw : (double?)null, library ? DateOf(e.LibraryDay) : null);
+                library ? e.Raw : (double?)null, library ? DateOf(e.LibraryDay) : null,
+                e.Shown == 1);
         }
 
-        static TavrelLocalDay LocalDayOf(in TavrelAlmanacDay d, bool libraryValues)
+        // A date's sunrise and sunset as the library marks them shown (by tavrel's rule, with the
+        // library's values alone or not), each other one of the kind after it.
+        static TavrelLocalDay LocalDayOf(in TavrelAlmanacDay d)
         {
             var rises = new List<TavrelAlmanacEvent>();
             var sets = new List<TavrelAlmanacEvent>();
             foreach (TavrelAlmanacEvent e in d.Events)
             {
-                if (e.Kind == TavrelEventKind.Sunrise) rises.Add(e);
-                if (e.Kind == TavrelEventKind.Sunset) sets.Add(e);
-            }
-            if (libraryValues)
-            {
-                rises = ShownFirst(rises, d.LibraryDay);
-                sets = ShownFirst(sets, d.LibraryDay);
+                if (e.Kind == TavrelEventKind.Sunrise) rises.Insert(e.Shown ? 0 : rises.Count, e);
+                if (e.Kind == TavrelEventKind.Sunset) sets.Insert(e.Shown ? 0 : sets.Count, e);
             }
             return new TavrelLocalDay(d.Date, d.LibraryDay, d.MoonAge, d.Result,
                                       LocalEventAt(rises, 0), LocalEventAt(sets, 0),
@@ -751,21 +841,6 @@ namespace Tavrel32Interop
             TavrelAlmanacEvent e = events[i];
             return new LocalEvent(e.Time, e.Raw ?? double.NaN, e.LibraryDay, e.Source);
         }
-
-        // The library's values of a date in the order tavrel --library-values shows them (the
-        // library lists a date's events in time order): first the one the library gives within
-        // its own day (raw 0 to 24), then the one from the library day nearer the date's noon,
-        // then the earlier. A library day past DateTime (null) is the library's 10000-01-01.
-        static List<TavrelAlmanacEvent> ShownFirst(List<TavrelAlmanacEvent> events, DateTime? main)
-        {
-            long m = LibraryOleDay(main);
-            return events.OrderBy(e => e.Raw >= 0 && e.Raw < 24 ? 0 : 1)
-                         .ThenBy(e => Math.Abs(LibraryOleDay(e.LibraryDay) - m))
-                         .ThenBy(e => LibraryOleDay(e.LibraryDay))
-                         .ToList();
-        }
-
-        static long LibraryOleDay(DateTime? day) => day.HasValue ? OleDay(day.Value) : LastDay + 1;
 
         static TavrelDay DayOf(DateTime day, bool ok, double age, double rise, double set) =>
             new TavrelDay(day, ok, double.IsNaN(age) ? (double?)null : age,

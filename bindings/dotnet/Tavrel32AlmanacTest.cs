@@ -171,6 +171,9 @@ static partial class Tavrel32Test
         // 2011-12-30 skipped: the clock went from -10:00 to +14:00
         new Site("Apia 2011-12", "Pacific/Apia", "--tz Pacific/Apia", -171.76, -13.83,
                  new DateTime(2011, 12, 25), new DateTime(2012, 1, 5)),
+        // the clock's changes of 2021-03-14 and 2021-11-07: events at -05:00 and at -04:00
+        new Site("New York 2021", "America/New_York", "--tz America/New_York", -74.006, 40.7128,
+                 new DateTime(2021, 1, 1), new DateTime(2021, 12, 31)),
         new Site("McMurdo 2001-05", "Antarctica/McMurdo", "--tz Antarctica/McMurdo", 166.6863,
                  -77.8419, new DateTime(2001, 5, 1), new DateTime(2001, 5, 31)),
         // a fixed offset as the zone
@@ -420,16 +423,16 @@ static partial class Tavrel32Test
 
         // A range longer than one call: the dates either side of the join as they come alone.
         var first = new DateTime(1990, 1, 1);
-        TavrelAlmanacDay[] range = Tavrel32.Almanac(first, first.AddDays(Tavrel32.DatesPerCall + 1),
+        TavrelAlmanacDay[] range = Tavrel32.Almanac(first, first.AddDays(Tavrel32.AlmanacDatesPerCall + 1),
                                                     18.9553, 69.6492, "Europe/Oslo", false, true, false);
-        TavrelAlmanacDay[] join = Tavrel32.Almanac(first.AddDays(Tavrel32.DatesPerCall - 1),
-                                                   first.AddDays(Tavrel32.DatesPerCall + 1),
+        TavrelAlmanacDay[] join = Tavrel32.Almanac(first.AddDays(Tavrel32.AlmanacDatesPerCall - 1),
+                                                   first.AddDays(Tavrel32.AlmanacDatesPerCall + 1),
                                                    18.9553, 69.6492, "Europe/Oslo", false, true, false);
-        bool same = range.Length == Tavrel32.DatesPerCall + 2;
+        bool same = range.Length == Tavrel32.AlmanacDatesPerCall + 2;
         for (int i = 0; same && i < range.Length; i++) same = range[i].Date == first.AddDays(i);
         for (int k = 0; same && k < join.Length; k++)
         {
-            TavrelAlmanacDay a = range[Tavrel32.DatesPerCall - 1 + k], b = join[k];
+            TavrelAlmanacDay a = range[Tavrel32.AlmanacDatesPerCall - 1 + k], b = join[k];
             same = a.Date == b.Date && a.Moon == b.Moon && a.DayLength == b.DayLength &&
                    a.Events.Count == b.Events.Count &&
                    a.Events.Zip(b.Events, (x, y) => x.Kind == y.Kind && x.Time == y.Time && x.Source == y.Source)

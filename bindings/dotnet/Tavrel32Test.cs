@@ -219,6 +219,44 @@ static partial class Tavrel32Test
         Check(!pole.Ok && pole.MoonAge == 0.3, "Day at the pole: the pole, not the default site");
     }
 
+    // Which folder an AnyCPU program's wrapper loads the native libraries from: the one of the
+    // process's bitness, unless Tavrel32.dll is beside the program (an x86 or x64 build), in
+    // folders laid out as the package's .targets lays them out.
+    static void NativeFolders()
+    {
+        string root = Path.Combine(Path.GetTempPath(), "tavrel32-native-" + Guid.NewGuid().ToString("N"));
+        var cases = new (string name, string[] files, bool is64, string folder)[]
+        {
+            ("AnyCPU, 64-bit", new[] { @"x86/Tavrel32.dll", @"x64/Tavrel32.dll" }, true, "x64"),
+            ("AnyCPU, 32-bit", new[] { @"x86/Tavrel32.dll", @"x64/Tavrel32.dll" }, false, "x86"),
+            ("x64 only, 32-bit", new[] { @"x64/Tavrel32.dll" }, false, null),
+            ("beside the program", new[] { "Tavrel32.dll", @"x86/Tavrel32.dll", @"x64/Tavrel32.dll" }, true, null),
+            ("the almanac alone", new[] { @"x64/Tavrel32Almanac.dll" }, true, null),
+            ("no library", new string[0], true, null),
+        };
+        try
+        {
+            foreach (var c in cases)
+            {
+                string program = Path.Combine(root, c.name.Replace(' ', '-').Replace(",", ""));
+                foreach (string f in c.files)
+                {
+                    string path = Path.Combine(program, f);
+                    Directory.CreateDirectory(Path.GetDirectoryName(path));
+                    File.WriteAllBytes(path, new byte[0]);
+                }
+                Directory.CreateDirectory(program);
+                string want = c.folder == null ? null : Path.Combine(program, c.folder);
+                string got = Tavrel32.NativeFolder(program, c.is64);
+                Check(got == want, "NativeFolder, " + c.name + ": " + (got ?? "none"));
+            }
+        }
+        finally
+        {
+            if (Directory.Exists(root)) Directory.Delete(root, true);
+        }
+    }
+
     static int Main(string[] args)
     {
         double age, rise, set;
@@ -262,6 +300,7 @@ static partial class Tavrel32Test
         Check(Tavrel32.Days(new DateTime(2020, 1, 2), new DateTime(2020, 1, 1), 0, 0).Length == 0,
               "Days of an empty range");
 
+        NativeFolders();
         LocalDates();
         EdgeDates();
         SiteRanges();

@@ -1,6 +1,6 @@
 # What an installed Tavrel32 offers other builds, and the Linux packages that carry it:
 # find_package(Tavrel32 CONFIG) with the targets Tavrel32::Tavrel32 and Tavrel32::Tavrel32Almanac,
-# a pkg-config file for each library, and a .deb and a .tar.gz made by CPack (scripts/package.sh).
+# a pkg-config file for each library, the terms, and the relocatable .tar.gz made by CPack.
 include(CMakePackageConfigHelpers)
 
 set(TAVREL32_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tavrel32)
@@ -26,23 +26,21 @@ foreach(pc tavrel32 tavrel32-almanac)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${pc_dir})
 endforeach()
 
+# The terms: the MIT licence, and the copyright file (Debian's format) that also names those of
+# what the packages link or carry.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The relocatable tarball is CPack's; the Debian packages are made from the same install by
+# scripts/make_debs.sh, split as Debian splits a library (cmake/package/debian).
 set(CPACK_PACKAGE_NAME tavrel32)
-set(CPACK_PACKAGE_VENDOR "Tavrel32")
-set(CPACK_PACKAGE_CONTACT "Tavrel32 developers")
+set(CPACK_PACKAGE_VENDOR "the Tavrel32 authors")
+set(CPACK_PACKAGE_CONTACT "Tavrel32 maintainers <maintainers@tavrel32.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Moon age, sunrise and sunset (UTC+9) for one day at one site: libraries and tool")
-set(CPACK_PACKAGE_DESCRIPTION
-    "libTavrel32 exports the C function SYUTUBOTU, which gives the Moon's age and the times of\n sunrise and sunset for a day and a site as clock times of UTC+9, and tavrel32_days, the same\n for many days in one call. libTavrel32Almanac gives the almanac of a range of dates of a\n clock (a time zone, an offset or the computer's own) through a C interface: every sunrise\n and sunset, the twilights, the Moon and its phases. With their headers, a CMake package,\n pkg-config files and the command-line almanac tavrel.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_GENERATOR "TGZ")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The zones of tavrel and libTavrel32Almanac: the system's database (libdate-tz3, liberfa1 and
-# libstdc++6 come from the shared-library scan of both)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "tzdata")
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_PACKAGE_FILE_NAME Tavrel32-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 include(CPack)

@@ -717,7 +717,7 @@ static void checkAloneInAFolder(const char* dllPath) {
 static int runChecks(void) {
   Library lib;
   const int loaded = loadLibrary("Tavrel32Almanac.dll", &lib);
-  check(loaded, "LoadLibrary finds Tavrel32Almanac.dll and its three functions", "");
+  check(loaded, "LoadLibrary finds Tavrel32Almanac.dll and its four functions", "");
   if (!loaded) {
     printf("0 passed, 1 failed\n");
     return 1;

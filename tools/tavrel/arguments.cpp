@@ -317,8 +317,11 @@ std::string usageText() {
 
 bool parseArguments(int argc, const char* const* argv, long today, Request& out,
                     std::string& error) {
-  out = Request{today, today, {0, 0, true, ""}, Format::Table,
-                Clock::fixedOffset(LibraryUtcOffsetMinutes), "", false, false, false, false};
+  out = Request{};
+  out.firstDay = out.lastDay = today;
+  out.site = {0, 0, true, ""};
+  out.format = Format::Table;
+  out.clock = Clock::fixedOffset(LibraryUtcOffsetMinutes);
   Given g;
   const std::unique_ptr<CLI::App> app = declared(g);
   try {

@@ -50,7 +50,7 @@ from dataclasses import dataclass
 from typing import Iterator, List, Optional, Tuple, Union
 
 from . import _local
-from ._local import (AlmanacDate, AlmanacEvent, EventKind, LocalDay, LocalEvent, TwilightName)
+from ._local import (AlmanacDate, AlmanacEvent, EventKind, LocalDay, LocalEvent, TwilightChoice)
 
 __all__ = ["SYUTUBOTU", "UTC9", "Day", "day", "days", "LocalDay", "LocalEvent", "local_day",
            "local_days", "almanac", "almanac_frame", "AlmanacDate", "AlmanacEvent", "EventKind",
@@ -305,7 +305,7 @@ def days(first: _dt.date, last: _dt.date, longitude: Optional[float] = None,
 
 
 def almanac(first: _dt.date, last: Optional[_dt.date] = None, *, longitude: float,
-            latitude: float, tz: Zone, twilight: Optional[TwilightName] = "civil",
+            latitude: float, tz: Zone, twilight: Optional[TwilightChoice] = "civil",
             moon: bool = True, phases: bool = True) -> List[AlmanacDate]:
     """The almanac of every date from ``first`` to ``last`` (both included; ``last=None`` is
     ``first`` alone) on the clock ``tz`` at the site (degrees east, -180 to 180, and north,
@@ -322,8 +322,10 @@ def almanac(first: _dt.date, last: Optional[_dt.date] = None, *, longitude: floa
 
     Sunrises and sunsets are the library's values where one of its UTC+9 days gives the
     date's event within a minute, else its solar model's, to the second (``source``).
-    ``twilight`` ("civil", "nautical", "astronomical", or None for none) adds that twilight's
-    dawns and dusks and the Sun's transit; ``moon`` the Moon's rises, transits and sets;
+    ``twilight`` ("civil", "nautical", "astronomical", "all" for the three, or None for none)
+    adds that twilight's dawns and dusks and the Sun's transit; the library searches for the
+    twilights asked for alone, so one costs a third of the three. ``moon`` the Moon's rises,
+    transits and sets;
     ``phases`` its four phases. Every date from 0001-01-01 to 9999-12-31 works; a range longer
     than the library takes in one call (about a century) is asked for in blocks.
 
@@ -337,7 +339,8 @@ def almanac(first: _dt.date, last: Optional[_dt.date] = None, *, longitude: floa
 
 
 def local_days(first: _dt.date, last: _dt.date, longitude: Optional[float],
-               latitude: Optional[float], tz: Zone) -> Iterator[LocalDay]:
+               latitude: Optional[float], tz: Zone, *,
+               library_values: bool = False) -> Iterator[LocalDay]:
     """Every date from ``first`` to ``last`` of the clock ``tz`` (as :func:`almanac` takes it),
     each with its sunrise and sunset: the rule of ``tavrel --tz ZONE``, the library's value
     where one of its days gives the date's event within a minute, else its solar model's to
@@ -348,15 +351,24 @@ def local_days(first: _dt.date, last: _dt.date, longitude: Optional[float],
     Each time is an aware ``datetime`` with the fixed offset in force at its instant
     (``time.astimezone(zone)`` puts it in a zone object). The coordinates are those of
     :func:`day` (None is the library's default site's); misuse raises here, not at the first
-    date."""
+    date.
+
+    ``library_values=True`` gives the library's values alone (``tavrel --library-values``, and
+    the rule of tavrel32 1.2.0), each on the date its instant falls on, with no date's event
+    filled in by the model: a date may then have two of a kind or none. ``sunrise`` and
+    ``sunset`` are then the ones a one-line view shows (the library's value within its own
+    UTC+9 day; of two such, the one from the day nearer the date's noon), ``other_sunrise``
+    and ``other_sunset`` the others."""
     lon, lat, _, _ = _site(longitude, latitude)
-    return _local.local_days(_almanac_library(), first, last, lon, lat, tz)
+    return _local.local_days(_almanac_library(), first, last, lon, lat, tz,
+                             library_values=bool(library_values))
 
 
 def local_day(date: _dt.date, longitude: Optional[float], latitude: Optional[float],
-              tz: Zone) -> LocalDay:
+              tz: Zone, *, library_values: bool = False) -> LocalDay:
     """:func:`local_days` for one date (``tz=None``: the computer's own zone)."""
-    return next(iter(local_days(date, date, longitude, latitude, tz)))
+    return next(iter(local_days(date, date, longitude, latitude, tz,
+                                library_values=library_values)))
 
 
 def compute(dates, longitude, latitude, **options):
@@ -381,7 +393,7 @@ def frame(first, last, longitude, latitude):
 
 
 def almanac_frame(first: _dt.date, last: Optional[_dt.date] = None, *, longitude: float,
-                  latitude: float, tz: Zone, twilight: Optional[TwilightName] = "civil",
+                  latitude: float, tz: Zone, twilight: Optional[TwilightChoice] = "civil",
                   moon: bool = True, phases: bool = True):
     """:func:`almanac` as a pandas ``DataFrame``, one row per date indexed by date, each date's
     first event of each kind in a timezone-aware column; see :func:`tavrel32._arrays.almanac_frame`.

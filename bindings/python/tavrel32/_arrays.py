@@ -12,7 +12,7 @@ import numpy as np
 
 from . import (_LATITUDE_BOUND, _LONGITUDE_BOUND, _SMALLEST_LATITUDE, _SMALLEST_LONGITUDE,
                _out_of_range, _tavrel32, ole_date)
-from ._local import _DAWNS, _DUSKS, _PHASES, EventKind
+from ._local import _DAWNS, _DUSKS, _PHASES, ALL_TWILIGHTS, TWILIGHTS, EventKind
 
 # OLE day of 1970-01-01, the epoch of datetime64.
 _OLE_OF_UNIX_EPOCH = 25569
@@ -204,7 +204,9 @@ def almanac_frame(dates, tz, *, twilight, moon, phases):
     ``datetime64``, as :func:`frame`): ``library_day``, ``moon_age`` (NaN where none),
     ``result``, ``polar``, ``skipped``, ``day_length`` (``timedelta64``, NaT where none), and
     each date's first ``sunrise`` and ``sunset`` with their ``sunrise_source`` and
-    ``sunset_source``; with a twilight ``dawn``, ``noon``, ``dusk`` and ``twilight_state``;
+    ``sunset_source``; with a twilight ``dawn``, ``noon``, ``dusk`` and ``twilight_state``
+    (with ``twilight="all"``: ``noon`` and, for each of civil, nautical and astronomical,
+    ``civil_dawn``, ``civil_dusk`` and ``civil_state``, and so on);
     with the Moon ``moonrise``, ``moon_transit``, ``moonset`` and ``moon_state``; with the
     phases ``phase`` (an :class:`EventKind`'s value, or None) and ``phase_time``. Every time
     column is timezone-aware (NaT where the date has no such event), in ``tz`` when it is a
@@ -242,9 +244,16 @@ def almanac_frame(dates, tz, *, twilight, moon, phases):
         "sunset": times([EventKind.SUNSET]),
         "sunset_source": [source(d.sunset) for d in dates],
     }
-    if twilight:
-        columns.update(dawn=times(_DAWNS), noon=times([EventKind.SUN_TRANSIT]),
-                       dusk=times(_DUSKS), twilight_state=[d.twilight_state for d in dates])
+    if twilight == ALL_TWILIGHTS:
+        columns.update(noon=times([EventKind.SUN_TRANSIT]))
+        for k, name in enumerate(TWILIGHTS):
+            columns[f"{name}_dawn"] = times([_DAWNS[k]])
+            columns[f"{name}_dusk"] = times([_DUSKS[k]])
+            columns[f"{name}_state"] = [dict(d.twilight_states)[name] for d in dates]
+    elif twilight:
+        k = TWILIGHTS.index(twilight)
+        columns.update(dawn=times([_DAWNS[k]]), noon=times([EventKind.SUN_TRANSIT]),
+                       dusk=times([_DUSKS[k]]), twilight_state=[d.twilight_state for d in dates])
     if moon:
         columns.update(moonrise=times([EventKind.MOONRISE]),
                        moon_transit=times([EventKind.MOON_TRANSIT]),

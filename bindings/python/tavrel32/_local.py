@@ -27,7 +27,9 @@ from typing import Iterator, Literal, Optional, Sequence, Tuple
 _VERSION = 1
 _OK, _BAD_ZONE, _BAD_DATE, _RANGE_TOO_LONG, _BAD_COORDINATE = 0, 1, 2, 3, 4
 _TOO_MANY_EVENTS, _NO_ZONE_DATABASE = 6, 7
-_OPTION_TWILIGHTS, _OPTION_MOON, _OPTION_PHASES = 1, 2, 4
+_OPTION_TWILIGHTS, _OPTION_MOON, _OPTION_PHASES, _OPTION_LIBRARY_VALUES = 1, 2, 4, 8
+# One twilight alone (each costs a search of its own), in the order of TWILIGHTS.
+_OPTION_TWILIGHT = (16, 32, 64)
 _SOURCE_LIBRARY = 0
 _SUN_POLAR_DAY, _SUN_POLAR_NIGHT = 1, 2
 _STAYS_ABOVE, _STAYS_BELOW = 1, 2
@@ -116,10 +118,14 @@ _DAWNS = (EventKind.CIVIL_DAWN, EventKind.NAUTICAL_DAWN, EventKind.ASTRONOMICAL_
 _DUSKS = (EventKind.CIVIL_DUSK, EventKind.NAUTICAL_DUSK, EventKind.ASTRONOMICAL_DUSK)
 #: The twilights, in the order the C interface keeps their states.
 TWILIGHTS = ("civil", "nautical", "astronomical")
+#: The ``twilight`` that asks for the three at once.
+ALL_TWILIGHTS = "all"
 
 Source = Literal["library", "model"]
 Polar = Literal["day", "night"]
 TwilightName = Literal["civil", "nautical", "astronomical"]
+#: What ``almanac(twilight=...)`` takes besides None: one twilight, or "all" for the three.
+TwilightChoice = Literal["civil", "nautical", "astronomical", "all"]
 TwilightState = Literal["all night", "never"]
 MoonState = Literal["up", "down"]
 
@@ -157,13 +163,15 @@ class AlmanacDate:
     the library stored none) and ``result`` (SYUTUBOTU's: 1, or 0 on a polar day or night) are
     that day's. ``polar`` is ``"day"`` or ``"night"`` when the Sun stays up or down the whole
     date, else None. ``twilight`` names the twilight whose dawns and dusks ``events`` holds
-    (None: none asked for); ``twilight_state`` is ``"all night"`` when the sky never gets darker
-    than it all date, ``"never"`` when it never gets that bright, None when the Sun crosses its
-    depth (or no twilight was asked for). ``moon_state`` is ``"up"`` or ``"down"`` when the Moon
-    stays so all date, else None. ``skipped`` dates are those the clock jumped over (Samoa's
-    2011-12-30): they have no events. ``day_length`` runs from the date's first sunrise to the
-    sunset that ends that daylight (on this date or the next); 24 hours on a polar day, 0 on a
-    polar night, None where the date has no sunrise or the daylight has no end in sight.
+    (None: none asked for; ``"all"``: the three); ``twilight_state`` is ``"all night"`` when the
+    sky never gets darker than it all date, ``"never"`` when it never gets that bright, None when
+    the Sun crosses its depth (or no twilight, or "all", was asked for); ``twilight_states``
+    pairs each twilight asked for with its state, civil to astronomical. ``moon_state`` is
+    ``"up"`` or ``"down"`` when the Moon stays so all date, else None. ``skipped`` dates are
+    those the clock jumped over (Samoa's 2011-12-30): they have no events. ``day_length`` runs
+    from the date's first sunrise to the sunset that ends that daylight (on this date or the
+    next); 24 hours on a polar day, 0 on a polar night, None where the date has no sunrise or
+    the daylight has no end in sight.
     """
 
     date: _dt.date
@@ -171,8 +179,9 @@ class AlmanacDate:
     moon_age: Optional[float]
     result: int
     polar: Optional[Polar]
-    twilight: Optional[TwilightName]
+    twilight: Optional[TwilightChoice]
     twilight_state: Optional[TwilightState]
+    twilight_states: Tuple[Tuple[TwilightName, Optional[TwilightState]], ...]
     moon_state: Optional[MoonState]
     skipped: bool
     day_length: Optional[_dt.timedelta]
@@ -192,12 +201,14 @@ class AlmanacDate:
 
     @property
     def dawn(self) -> Optional[AlmanacEvent]:
-        """The first dawn of the date's ``twilight``."""
-        return self.first(*_DAWNS)
+        """The first dawn of the date's ``twilight`` (with "all", the civil one; the others are
+        ``first(EventKind.NAUTICAL_DAWN)`` and ``first(EventKind.ASTRONOMICAL_DAWN)``)."""
+        return self.first(_DAWNS[_shown_twilight(self.twilight)])
 
     @property
     def dusk(self) -> Optional[AlmanacEvent]:
-        return self.first(*_DUSKS)
+        """The first dusk of the date's ``twilight`` (with "all", the civil one)."""
+        return self.first(_DUSKS[_shown_twilight(self.twilight)])
 
     @property
     def noon(self) -> Optional[AlmanacEvent]:
@@ -222,6 +233,24 @@ class AlmanacDate:
         return tuple(e for e in self.events if e.kind in _PHASES)
 
 
+def _shown_twilight(twilight: Optional[str]) -> int:
+    """The index in TWILIGHTS of the twilight ``dawn`` and ``dusk`` give: the one asked for, or
+    civil for "all" (and for none, where there are no dawns)."""
+    return TWILIGHTS.index(twilight) if twilight in TWILIGHTS else 0
+
+
+def twilights_of(twilight) -> Tuple[TwilightName, ...]:
+    """The twilights ``almanac(twilight=...)`` asks for; ValueError for anything else."""
+    if twilight is None:
+        return ()
+    if twilight == ALL_TWILIGHTS:
+        return TWILIGHTS
+    if twilight in TWILIGHTS:
+        return (twilight,)
+    raise ValueError(f"twilight {twilight!r}: expected one of {', '.join(TWILIGHTS)}, "
+                     f"{ALL_TWILIGHTS} or None")
+
+
 @dataclass(frozen=True)
 class LocalDay:
     """One date of the zone asked for: its sunrise and sunset.
@@ -230,9 +259,13 @@ class LocalDay:
     day or night, or at a pole's edge a date the Sun's crossing passes by); on the rare date
     with two of a kind (a date the clock shows twice, or daylight that begins and ends twice),
     ``other_sunrise``/``other_sunset`` are the second. Each is an :class:`AlmanacEvent` with its
-    ``source``. ``library_day`` is the library's day holding the date's noon: ``moon_age`` and
-    ``result`` are its. A ``library_day`` past 9999-12-31, which ``datetime`` cannot hold, is
-    None; it happens only on 9999-12-31 west of UTC, where the values are still that day's.
+    ``source``. With ``library_values=True`` they are the library's values alone, each on the
+    date its instant falls on: ``sunrise`` is then the one a one-line view shows (the library's
+    value within its own UTC+9 day; of two, the one from the day nearer the date's noon) and
+    ``other_sunrise`` the other, if any. ``library_day`` is the library's day holding the
+    date's noon: ``moon_age`` and ``result`` are its. A ``library_day`` past 9999-12-31, which
+    ``datetime`` cannot hold, is None; it happens only on 9999-12-31 west of UTC, where the
+    values are still that day's.
     """
 
     date: _dt.date
@@ -304,11 +337,9 @@ def _state(value: int, above: str, below: str) -> Optional[str]:
     return above if value == _STAYS_ABOVE else below if value == _STAYS_BELOW else None
 
 
-def _almanac_date(d: _Date, events: Sequence[_Event], twilight: Optional[str],
-                  kept: frozenset) -> AlmanacDate:
-    k = TWILIGHTS.index(twilight) if twilight else None
-    mine = [_event(e) for e in events[d.firstEvent:d.firstEvent + d.eventCount]
-            if _KINDS[e.kind] in kept]
+def _almanac_date(d: _Date, events: Sequence[_Event], twilight: Optional[str]) -> AlmanacDate:
+    states = tuple((name, _state(d.twilight[TWILIGHTS.index(name)], "all night", "never"))
+                   for name in twilights_of(twilight))
     return AlmanacDate(
         date=_date_of(d.date),
         library_day=_date_of(d.libraryDay),
@@ -316,11 +347,12 @@ def _almanac_date(d: _Date, events: Sequence[_Event], twilight: Optional[str],
         result=d.result,
         polar="day" if d.sun == _SUN_POLAR_DAY else "night" if d.sun == _SUN_POLAR_NIGHT else None,
         twilight=twilight,
-        twilight_state=None if k is None else _state(d.twilight[k], "all night", "never"),
+        twilight_state=states[0][1] if len(states) == 1 else None,
+        twilight_states=states,
         moon_state=_state(d.moon, "up", "down"),
         skipped=bool(d.skipped),
         day_length=None if d.dayLength < 0 else _dt.timedelta(seconds=d.dayLength),
-        events=tuple(mine))
+        events=tuple(_event(e) for e in events[d.firstEvent:d.firstEvent + d.eventCount]))
 
 
 def _status_error(library: ctypes.CDLL, status: int, zone: str, longitude: float,
@@ -371,53 +403,64 @@ def _blocks(first: int, last: int) -> Iterator[Tuple[int, int]]:
         start = end + 1
 
 
-def almanac_dates(library: ctypes.CDLL, first: _dt.date, last: Optional[_dt.date],
-                  longitude: float, latitude: float, tz, twilight: Optional[str], moon: bool,
-                  phases: bool) -> Iterator[AlmanacDate]:
-    """The dates of :func:`tavrel32.almanac`, a block of the library's at a time. Every check
-    (arguments, the library's own) runs on the call, before the first date is given."""
-    if twilight is not None and twilight not in TWILIGHTS:
-        raise ValueError(f"twilight {twilight!r}: expected one of {', '.join(TWILIGHTS)} or None")
+def _rows(library: ctypes.CDLL, first: _dt.date, last: Optional[_dt.date], longitude: float,
+          latitude: float, tz, options: int) -> Iterator[Tuple[_Date, Sequence[_Event]]]:
+    """Each date of the range with the events of its block, a block of the library's at a time.
+    Every check (arguments, the library's own) runs on the call, before the first date."""
     zone = zone_name(tz)
     a = _ole_day(first, "first")
     b = a if last is None else _ole_day(last, "last")
     lon, lat = float(longitude), float(latitude)
-    options = ((_OPTION_TWILIGHTS if twilight else 0) | (_OPTION_MOON if moon else 0)
-               | (_OPTION_PHASES if phases else 0))
-    kept = frozenset([EventKind.SUNRISE, EventKind.SUNSET]
-                     + ([_DAWNS[TWILIGHTS.index(twilight)], _DUSKS[TWILIGHTS.index(twilight)],
-                         EventKind.SUN_TRANSIT] if twilight else [])
-                     + ([EventKind.MOONRISE, EventKind.MOON_TRANSIT, EventKind.MOONSET]
-                        if moon else [])
-                     + (list(_PHASES) if phases else []))
     blocks = _blocks(a, b)
-    start, end = next(blocks)
-    first_block = _block(library, zone, lon, lat, start, end, options)
+    first_block = _block(library, zone, lon, lat, *next(blocks), options)
 
-    def dates() -> Iterator[AlmanacDate]:
+    def rows() -> Iterator[Tuple[_Date, Sequence[_Event]]]:
         block = first_block
         while block is not None:
-            rows, events = block
-            for d in rows:
-                yield _almanac_date(d, events, twilight, kept)
+            dates, events = block
+            for d in dates:
+                yield d, events
             following = next(blocks, None)
             block = None if following is None else _block(library, zone, lon, lat, *following,
                                                           options)
 
-    return dates()
+    return rows()
 
 
-def _local_day(d: AlmanacDate) -> LocalDay:
-    rises = [e for e in d.events if e.kind is EventKind.SUNRISE]
-    sets = [e for e in d.events if e.kind is EventKind.SUNSET]
-    return LocalDay(date=d.date, library_day=d.library_day, moon_age=d.moon_age, result=d.result,
+def almanac_dates(library: ctypes.CDLL, first: _dt.date, last: Optional[_dt.date],
+                  longitude: float, latitude: float, tz, twilight: Optional[str], moon: bool,
+                  phases: bool) -> Iterator[AlmanacDate]:
+    """The dates of :func:`tavrel32.almanac`. Every check runs on the call."""
+    asked = twilights_of(twilight)
+    options = ((_OPTION_TWILIGHTS if twilight == ALL_TWILIGHTS
+                else sum(_OPTION_TWILIGHT[TWILIGHTS.index(t)] for t in asked))
+               | (_OPTION_MOON if moon else 0) | (_OPTION_PHASES if phases else 0))
+    rows = _rows(library, first, last, longitude, latitude, tz, options)
+    return (_almanac_date(d, events, twilight) for d, events in rows)
+
+
+def _shown_first(events: Sequence[_Event], kind: int) -> Sequence[_Event]:
+    """The events of one kind, the one a one-line view shows first, then the others in the
+    order they happen."""
+    mine = [e for e in events if e.kind == kind]
+    return sorted(mine, key=lambda e: not e.shown)  # stable: the rest keep their order
+
+
+def _local_day(d: _Date, events: Sequence[_Event]) -> LocalDay:
+    mine = events[d.firstEvent:d.firstEvent + d.eventCount]
+    rises = [_event(e) for e in _shown_first(mine, _KINDS.index(EventKind.SUNRISE))]
+    sets = [_event(e) for e in _shown_first(mine, _KINDS.index(EventKind.SUNSET))]
+    return LocalDay(date=_date_of(d.date), library_day=_date_of(d.libraryDay),
+                    moon_age=d.moonAge if d.hasMoonAge else None, result=d.result,
                     sunrise=rises[0] if rises else None, sunset=sets[0] if sets else None,
                     other_sunrise=rises[1] if len(rises) > 1 else None,
                     other_sunset=sets[1] if len(sets) > 1 else None)
 
 
 def local_days(library: ctypes.CDLL, first: _dt.date, last: _dt.date, longitude: float,
-               latitude: float, tz) -> Iterator[LocalDay]:
-    """The dates of :func:`tavrel32.local_days`: the almanac's sunrises and sunsets alone."""
-    dates = almanac_dates(library, first, last, longitude, latitude, tz, None, False, False)
-    return (_local_day(d) for d in dates)
+               latitude: float, tz, library_values: bool = False) -> Iterator[LocalDay]:
+    """The dates of :func:`tavrel32.local_days`: the almanac's sunrises and sunsets alone, or
+    with ``library_values`` the library's values alone on the dates they fall on."""
+    rows = _rows(library, first, last, longitude, latitude, tz,
+                 _OPTION_LIBRARY_VALUES if library_values else 0)
+    return (_local_day(d, events) for d, events in rows)

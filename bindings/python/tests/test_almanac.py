@@ -196,6 +196,55 @@ def test_options_leave_out_their_events_and_states():
         depth["astronomical"].dawn.time
 
 
+class RecordingLibrary:
+    """The almanac library with each call's options recorded."""
+
+    def __init__(self, library):
+        self.library, self.options = library, []
+
+    def tavrel32_almanac(self, *args):
+        self.options.append(args[5])
+        return self.library.tavrel32_almanac(*args)
+
+    def __getattr__(self, name):
+        return getattr(self.library, name)
+
+
+# Tromsø's March (each twilight crossed, and the nautical and astronomical staying all night
+# by May) and McMurdo's polar night (the civil twilight never reached, the others crossed).
+@pytest.mark.parametrize("first, last, lon, lat, zone", [
+    ("2020-03-01", "2020-05-31", 18.9553, 69.6492, "Europe/Oslo"),
+    ("2001-05-01", "2001-07-31", 166.6667, -77.85, "Antarctica/McMurdo"),
+])
+def test_one_twilight_alone_is_that_twilight_of_all_three(first, last, lon, lat, zone):
+    a, b = dt.date.fromisoformat(first), dt.date.fromisoformat(last)
+    site = dict(longitude=lon, latitude=lat, tz=zone, moon=True, phases=False)
+    recorder = RecordingLibrary(tavrel32._almanac_library())
+    three = list(_local.almanac_dates(recorder, a, b, twilight="all", **site))
+    assert recorder.options == [1 | 2]  # all three twilights and the Moon, in one call
+    twilights = {}
+    for k, name in enumerate(_local.TWILIGHTS):
+        recorder.options.clear()
+        alone = list(_local.almanac_dates(recorder, a, b, twilight=name, **site))
+        assert recorder.options == [(16, 32, 64)[k] | 2]  # one search, not three
+        others = {_local._DAWNS[j] for j in range(3) if j != k} | \
+                 {_local._DUSKS[j] for j in range(3) if j != k}
+        for one, all_ in zip(alone, three):
+            assert one.events == tuple(e for e in all_.events if e.kind not in others), one.date
+            assert (one.twilight, one.twilight_state) == (name, dict(all_.twilight_states)[name])
+            assert one.twilight_states == ((name, one.twilight_state),)
+            assert one.dawn == all_.first(_local._DAWNS[k]) and one.noon == all_.noon
+        twilights[name] = {d.twilight_state for d in alone}
+    assert all(d.twilight == "all" and d.twilight_state is None for d in three)
+    assert [n for n, _ in three[0].twilight_states] == list(_local.TWILIGHTS)
+    assert three[0].dawn == three[0].first(EventKind.CIVIL_DAWN)  # "all": the civil one's
+    # each case holds a state beside the crossings
+    assert any(len(states) > 1 for states in twilights.values()), twilights
+    none = list(_local.almanac_dates(recorder, a, a, twilight=None, **site))[0]
+    assert (none.twilight, none.twilight_state, none.twilight_states, none.dawn) == \
+        (None, None, (), None)
+
+
 # One date's almanac through each way of naming the same clock.
 @pytest.mark.parametrize("zones", [
     [ZoneInfo("Europe/Berlin"), "Europe/Berlin"],
@@ -251,7 +300,9 @@ SITE = dict(longitude=13.405, latitude=52.52)
     (lambda: tavrel32.almanac(DATE, tz="UTC", longitude=0, latitude=math.inf), ValueError,
      "latitude inf"),
     (lambda: tavrel32.almanac(DATE, tz="UTC", twilight="golden", **SITE), ValueError,
-     "twilight 'golden': expected one of civil, nautical, astronomical or None"),
+     "twilight 'golden': expected one of civil, nautical, astronomical, all or None"),
+    (lambda: tavrel32.almanac(DATE, tz="UTC", twilight="Civil", **SITE), ValueError,
+     "twilight 'Civil'"),
 ])
 def test_misuse_raises_with_the_librarys_sentence(call, error, message):
     with pytest.raises(error, match=message):
@@ -363,6 +414,23 @@ def test_the_frame_has_a_row_per_date_and_the_first_events_in_aware_columns():
         "moonrise", "moon_transit", "moonset", "moon_state", "phase", "phase_time"]
     sun = tavrel32.almanac_frame(a, b, tz=berlin, twilight=None, moon=False, phases=False, **SITE)
     assert list(sun.columns) == list(f.columns[:10])
+
+
+def test_the_frame_of_all_three_twilights_has_each_ones_columns():
+    pd = pytest.importorskip("pandas")
+    a, b = dt.date(2020, 3, 20), dt.date(2020, 5, 10)  # Tromsø: the darker twilights end
+    site = dict(longitude=18.9553, latitude=69.6492, tz="Europe/Oslo", moon=False, phases=False)
+    f = tavrel32.almanac_frame(a, b, twilight="all", **site)
+    assert list(f.columns[10:]) == ["noon"] + [f"{n}_{c}" for n in _local.TWILIGHTS
+                                               for c in ("dawn", "dusk", "state")]
+    for name in _local.TWILIGHTS:
+        alone = tavrel32.almanac_frame(a, b, twilight=name, **site)
+        for column in ("dawn", "dusk"):
+            pd.testing.assert_series_equal(f[f"{name}_{column}"], alone[column],
+                                           check_names=False)
+        assert list(f[f"{name}_state"]) == list(alone["twilight_state"])
+    # the darker twilights stop being reached first: the three columns differ
+    assert len({tuple(f[f"{n}_state"]) for n in _local.TWILIGHTS}) == 3
 
 
 def test_the_frames_polar_states_phases_and_missing_values():

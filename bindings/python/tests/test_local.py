@@ -110,13 +110,23 @@ def test_local_days_are_the_tools(first, last, lon, lat, zone, tool_zone):
     same_as_the_tool(first, last, lon, lat, zone, tool_zone)
 
 
-def same_as_the_tool(first, last, lon, lat, zone, tool_zone):
-    """local_days from first to last compared value for value with the tool's; its JSON."""
+def same_as_the_tool(first, last, lon, lat, zone, tool_zone, library_values=False):
+    """local_days from first to last compared value for value with the tool's; its JSON (with
+    library_values, the tool's --library-values)."""
     a, b = dt.date.fromisoformat(first), dt.date.fromisoformat(last)
-    ours = list(tavrel32.local_days(a, b, lon, lat, zone))
-    theirs = tool_json(f"{first}..{last}", "--lon", str(lon), "--lat", str(lat), *tool_zone)
-    assert (theirs["dates"], theirs["values"]) == ("local", "almanac")
-    assert len(ours) == len(theirs["days"]) == (b - a).days + 1
+    ours = list(tavrel32.local_days(a, b, lon, lat, zone, library_values=library_values))
+    theirs = tool_json(f"{first}..{last}", "--lon", str(lon), "--lat", str(lat), *tool_zone,
+                       *(["--library-values"] if library_values else []))
+    assert len(ours) == (b - a).days + 1 and ours[0].date == a
+    same_local_days(ours, theirs, zone, library_values)
+    return theirs
+
+
+def same_local_days(ours, theirs, zone, library_values):
+    """LocalDays against the tool's JSON for the same dates, value for value."""
+    assert (theirs["dates"], theirs["values"]) == \
+        ("local", "library" if library_values else "almanac")
+    assert len(ours) == len(theirs["days"])
     for o, t in zip(ours, theirs["days"]):
         where = (o.date, zone)
         assert o.date.isoformat() == t["date"]
@@ -133,7 +143,6 @@ def same_as_the_tool(first, last, lon, lat, zone, tool_zone):
                 # the library's offset is Python's too, where datetime holds the UTC instant
                 if isinstance(zone, dt.tzinfo) and INNER_DATES[0] <= o.date <= INNER_DATES[1]:
                     assert e.time.astimezone(zone).utcoffset() == e.time.utcoffset(), where
-    return theirs
 
 
 # The first and last dates datetime holds. East of UTC (Tokyo, +14:00) the first date's
@@ -158,6 +167,53 @@ def same_as_the_tool(first, last, lon, lat, zone, tool_zone):
 ])
 def test_the_first_and_last_dates_are_the_tools(first, last, lon, lat, zone, tool_zone):
     same_as_the_tool(first, last, lon, lat, zone, tool_zone)
+
+
+# The library's values alone (tavrel --library-values): dates with none of a kind and dates
+# with two, the shown one first, where its days' searches find another date's event.
+@pytest.mark.parametrize("first, last, lon, lat, zone, tool_zone", [
+    # London 1900: Feb 5 has no sunset, Mar 20 two (raw 3.09 of Mar 21 and 27.07 of Mar 20).
+    ("1900-02-01", "1900-03-31", -0.1276, 51.5072, ZoneInfo("Europe/London"),
+     ["--tz", "Europe/London"]),
+    # New York 2021, both changes of the clock: each evening from the library's next day.
+    ("2021-01-01", "2021-12-31", -74.006, 40.7128, ZoneInfo("America/New_York"),
+     ["--tz", "America/New_York"]),
+    # Tromsø into its polar day and out of its polar night.
+    ("2019-05-10", "2019-06-05", 18.9553, 69.6492, ZoneInfo("Europe/Oslo"),
+     ["--tz", "Europe/Oslo"]),
+    ("2020-11-15", "2021-01-31", 18.9553, 69.6492, "Europe/Oslo", ["--tz", "Europe/Oslo"]),
+    # Berlin's winter evenings, whose library values are the day before's sunsets.
+    ("2026-10-20", "2027-02-28", 13.405, 52.52, ZoneInfo("Europe/Berlin"),
+     ["--tz", "Europe/Berlin"]),
+    # Kiritimati skipped 1994-12-31 (from -10:00 to +14:00).
+    ("1994-12-25", "1995-01-05", -157.4, 1.87, ZoneInfo("Pacific/Kiritimati"),
+     ["--tz", "Pacific/Kiritimati"]),
+])
+def test_library_values_are_the_tools(first, last, lon, lat, zone, tool_zone):
+    theirs = same_as_the_tool(first, last, lon, lat, zone, tool_zone, library_values=True)
+    # The cases hold dates where the rule matters: one with two of a kind, one with none.
+    counts = {len(t[k]) for t in theirs["days"] if not t["polar"] and not t["skipped"]
+              for k in ("sunrises", "sunsets")}
+    if "Europe/London" in tool_zone:
+        assert counts == {0, 1, 2}, counts
+
+
+def test_library_values_give_the_shown_value_first_and_the_other_after():
+    london = ZoneInfo("Europe/London")
+    feb5 = tavrel32.local_day(dt.date(1900, 2, 5), -0.1276, 51.5072, london, library_values=True)
+    assert feb5.sunset is None and feb5.other_sunset is None
+    assert feb5.sunrise.raw == 16.33
+    mar20 = tavrel32.local_day(dt.date(1900, 3, 20), -0.1276, 51.5072, london,
+                               library_values=True)
+    # both from the library: Mar 21's 3.09 (within its day, so the one a one-line view shows)
+    # first, though it happens two minutes after Mar 20's own 27.07 (past its 24:00)
+    assert (mar20.sunset.raw, mar20.sunset.library_day) == (3.09, dt.date(1900, 3, 21))
+    assert (mar20.other_sunset.raw, mar20.other_sunset.library_day) == \
+        (27.07, dt.date(1900, 3, 20))
+    assert {mar20.sunset.source, mar20.other_sunset.source} == {"library"}
+    # by default the model's one sunset of the date instead
+    assert tavrel32.local_day(dt.date(1900, 3, 20), -0.1276, 51.5072, london).sunset.source == \
+        "model"
 
 
 def test_the_last_date_west_of_utc_takes_the_librarys_10000_01_01():

@@ -1,13 +1,27 @@
 // A program built against the Tavrel32 NuGet package's assembly: one day at Tokyo, then the days
 // around it in one call; then the same date's almanac on Tokyo's clock, from the package's own
-// Tavrel32Almanac library, which gives the library's sunrise and sunset for it.
+// Tavrel32Almanac library, which gives the library's sunrise and sunset for it; and the
+// assembly's name and versions, which must be Tavrel32Interop and the package's (the argument).
 using System;
+using System.Diagnostics;
+using System.Reflection;
 using Tavrel32Interop;
 
 static class NugetConsumer
 {
-    static int Main()
+    static int Main(string[] args)
     {
+        Assembly wrapper = typeof(Tavrel32).Assembly;
+        var version = new Version(args[0]);
+        string informational =
+            wrapper.GetCustomAttribute<AssemblyInformationalVersionAttribute>()?.InformationalVersion;
+        string file = FileVersionInfo.GetVersionInfo(wrapper.Location).FileVersion;
+        Console.WriteLine($"{wrapper.GetName().Name} {wrapper.GetName().Version} {file} {informational}");
+        bool named = wrapper.GetName().Name == "Tavrel32Interop" &&
+                     wrapper.GetName().Version == new Version(version.Major, version.Minor,
+                                                              version.Build, 0) &&
+                     file == args[0] && informational == args[0];
+
         TavrelDay d = Tavrel32.Day(new DateTime(2020, 6, 21), 139.6917, 35.6895);
         TavrelDay[] days = Tavrel32.Days(new DateTime(2020, 6, 20), new DateTime(2020, 6, 22),
                                          139.6917, 35.6895);
@@ -28,6 +42,6 @@ static class NugetConsumer
                  rise.Value.Raw == 4.26 && rise.Value.Time == d.Sunrise &&
                  set.Value.Source == TavrelSource.Library && set.Value.Raw == 19.0 &&
                  set.Value.Time == d.Sunset;
-        return right ? 0 : 1;
+        return right && named ? 0 : 1;
     }
 }
