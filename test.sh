@@ -51,15 +51,16 @@ cmake --build build-tsan -j "$jobs" --target tavrel32_library_tests tavrel32_alm
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tavrel32_library_tests --gtest_filter='Concurrency.*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/tavrel32_almanac_c_tests --gtest_filter='AlmanacC.ManyThreadsAtOnce'
 
-step "libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, ${FUZZ_SECONDS:-60} s: SYUTUBOTU, then the almanac, half each"
+step "libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, ${FUZZ_SECONDS:-60} s: SYUTUBOTU, the almanac, then tavrel-serve's query reading, a third each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTAVREL32_LIBFUZZER=ON -DTAVREL32_SANITIZE=address,undefined \
-      -DTAVREL32_BUILD_TESTS=OFF -DTAVREL32_BUILD_TOOLS=OFF > /dev/null
-cmake --build build-fuzz -j "$jobs" --target syutubotu_fuzzer almanac_fuzzer
-fuzz_seconds=$(( (${FUZZ_SECONDS:-60} + 1) / 2 ))
-for target in syutubotu almanac; do
+      -DTAVREL32_BUILD_TESTS=OFF > /dev/null
+cmake --build build-fuzz -j "$jobs" --target syutubotu_fuzzer almanac_fuzzer serve_query_fuzzer
+fuzz_seconds=$(( (${FUZZ_SECONDS:-60} + 2) / 3 ))
+for target in syutubotu almanac serve_query; do
   corpus=fuzz/corpus  # SYUTUBOTU's seeds; the almanac's, in their own layout, beside them
   if [ "$target" = almanac ]; then corpus=fuzz/almanac_corpus; fi
+  if [ "$target" = serve_query ]; then corpus=fuzz/serve_corpus; fi  # query strings
   rm -rf "build-fuzz/$target-corpus" && mkdir -p "build-fuzz/$target-corpus"
   cp "$corpus"/* "build-fuzz/$target-corpus/"
   status=0

@@ -85,7 +85,8 @@ def metadata(external=()):
         lines.append(f"Provides-Extra: {extra}")
         lines += [f'Requires-Dist: {r}; extra == "{extra}"' for r in requirements]
     lines.append("Description-Content-Type: text/markdown")
-    readme = open(os.path.join(PACKAGE_ROOT, "README.md"), encoding="utf-8").read()
+    # The index's page of the package: for its users (the binding's README is for this project).
+    readme = open(os.path.join(PACKAGE_ROOT, "DESCRIPTION.md"), encoding="utf-8").read()
     return "\n".join(lines) + "\n\n" + readme
 
 
@@ -162,6 +163,7 @@ def sdist(dist):
     path = os.path.join(dist, f"{base}.tar.gz")
     members = [("pyproject.toml", open(os.path.join(PACKAGE_ROOT, "pyproject.toml"), "rb").read()),
                ("README.md", open(os.path.join(PACKAGE_ROOT, "README.md"), "rb").read()),
+               ("DESCRIPTION.md", open(os.path.join(PACKAGE_ROOT, "DESCRIPTION.md"), "rb").read()),
                ("LICENSE", licence_text()),
                ("PKG-INFO", metadata().encode())]
     members += list(package_files())

@@ -73,6 +73,9 @@ rm -rf "$builds/stage" && mkdir -p "$stage/x86" "$stage/x64" "$stage/include"
 for arch in x86 x64; do
   bin="$builds/win-$([ $arch = x86 ] && echo i686 || echo x86_64)/bin"
   cp "$bin/Tavrel32.dll" "$bin/Tavrel32Almanac.dll" "$stage/$arch/"
+  # Microsoft's linker's import libraries and the .def files they are made from
+  cp "$bin/Tavrel32.lib" "$bin/Tavrel32.def" "$bin/Tavrel32Almanac.lib" "$bin/Tavrel32Almanac.def" \
+     "$stage/$arch/"
   cp -r "$bin/tzdata" "$stage/$arch/"  # Tavrel32Almanac.dll reads it beside itself
 done
 cp "$builds/win-i686/bin/tavrel.exe" "$stage/"

@@ -9,15 +9,16 @@
 #                             (lintian for the .debs), the accuracy report's Python libraries
 #                             and the calendar parser and program the iCalendar feed is checked
 #                             with, CLDR's Windows zone names for tavrel.exe, node and npm for
-#                             the almanac's check against Astronomy Engine, and qemu-user, whose
+#                             the almanac's check against Astronomy Engine, Chromium and wrk for
+#                             tavrel-serve's page test and its bench, and qemu-user, whose
 #                             qemu-x86_64 runs tests as a processor without AVX2
 set -euo pipefail
 
 packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev libhowardhinnant-date-dev tzdata
           liberfa-dev nlohmann-json3-dev libcli11-dev help2man python3 man-db groff-base
-          bash-completion)
+          bash-completion libcpp-httplib-dev)
 if [ "${1:-}" = "--all" ]; then
-  packages+=(clang libclang-rt-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
+  packages+=(clang libclang-rt-dev lld llvm g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
              python3 python3-pytest python3-setuptools python3-pip python3-venv
              python3-numpy python3-pandas python3-dask python3-distributed
              fp-compiler fp-units-rtl fp-units-fcl fp-utils fpc-source mono-mcs mono-runtime nuget
@@ -25,7 +26,7 @@ if [ "${1:-}" = "--all" ]; then
              mono-xbuild mono-devel
              pkg-config dpkg-dev file zip unzip lintian
              python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium
-             python3-icalendar khal unicode-cldr-core nodejs qemu-user)
+             python3-icalendar khal unicode-cldr-core nodejs wrk qemu-user)
   # Debian's npm for the almanac's peer Astronomy Engine, unless the node installed brings its own
   # (NodeSource's nodejs provides npm and conflicts with Debian's).
   command -v npm > /dev/null || packages+=(npm)

@@ -177,6 +177,8 @@ for f in x86/Tavrel32.dll x64/Tavrel32.dll tavrel.exe include/tavrel32.h README.
          LICENSE.txt COPYRIGHT.txt \
          tzdata/europe tzdata/zone1970.tab tzdata/windowsZones.xml tzdata/windowsZones-LICENSE tzdata/version \
          x86/Tavrel32Almanac.dll x64/Tavrel32Almanac.dll include/tavrel32_almanac.h \
+         x86/Tavrel32.lib x86/Tavrel32.def x86/Tavrel32Almanac.lib x86/Tavrel32Almanac.def \
+         x64/Tavrel32.lib x64/Tavrel32.def x64/Tavrel32Almanac.lib x64/Tavrel32Almanac.def \
          bindings/vba/Tavrel32.bas bindings/vba/Tavrel32Almanac.bas bindings/dotnet/Tavrel32.cs \
          bindings/pascal/Tavrel32.pas bindings/python/tavrel32/__init__.py; do
   echo "$listing" | grep -qx "$top/$f" || fail "the zip lacks $f"
@@ -195,7 +197,21 @@ for arch in x86 x64; do
   diff -r "$kit/tzdata" "$kit/$arch/tzdata" > /dev/null ||
     fail "$arch/tzdata is not the kit's tzdata"
 done
+# The import libraries for Microsoft's linker: the 32-bit ones give the decorated names a 32-bit
+# caller refers to (the Windows build links a program against them and runs it), the 64-bit
+# ones the plain names; each .def names every export of its DLL.
+for symbol in _SYUTUBOTU@36 _tavrel32_days@36; do
+  llvm-nm "$kit/x86/Tavrel32.lib" | grep -q " T $symbol\$" || fail "x86/Tavrel32.lib lacks $symbol"
+done
+for symbol in _tavrel32_almanac@52 _tavrel32_almanac_library_days@32; do
+  llvm-nm "$kit/x86/Tavrel32Almanac.lib" | grep -q " T $symbol\$" ||
+    fail "x86/Tavrel32Almanac.lib lacks $symbol"
+done
+llvm-nm "$kit/x64/Tavrel32.lib" | grep -q ' T SYUTUBOTU$' || fail "x64/Tavrel32.lib lacks SYUTUBOTU"
+llvm-nm "$kit/x64/Tavrel32Almanac.lib" | grep -q ' T tavrel32_almanac$' ||
+  fail "x64/Tavrel32Almanac.lib lacks tavrel32_almanac"
 grep -q $'\r$' "$kit/README.txt" || fail "README.txt has no CR LF line ends"
+grep -q 'TAVRELSUNRISE' "$kit/README.txt" || fail "README.txt does not point to the worksheet functions"
 grep -q 'Tavrel32Almanac.dll' "$kit/README.txt" ||
   fail "README.txt says nothing of Tavrel32Almanac.dll"
 # Under wine, from the unzipped kit as a user has it: the Windows host beside each almanac DLL
@@ -251,6 +267,10 @@ for w in "$linux_tag tavrel32/libTavrel32.so.1 tavrel32/libTavrel32Almanac.so.1 
   unzip -p "$whl" "$info/WHEEL" | grep -qx 'Root-Is-Purelib: false' || fail "$plat: purelib"
   # The licence and who wrote it: MIT, the repository's LICENSE byte for byte.
   unzip -p "$whl" "$info/METADATA" > "$scratch/METADATA"
+  # The index's page is for the wheel's users: nothing of this repository's build.
+  ! grep -qE 'scripts/package\.sh|dist/|build-' "$scratch/METADATA" ||
+    fail "$plat: the description speaks of building the package"
+  grep -q '^pip install tavrel32$' "$scratch/METADATA" || fail "$plat: the description's install line"
   grep -qx 'License: MIT' "$scratch/METADATA" && grep -qx 'Author: the Tavrel32 authors' "$scratch/METADATA" ||
     fail "$plat: the metadata names no MIT licence or authors"
   unzip -p "$whl" "$info/LICENSE" | cmp -s - "$here/../../LICENSE" ||

@@ -338,6 +338,9 @@ bool parseArguments(int argc, const char* const* argv, long today, Request& out,
   }
   // What the parser left: an unknown option, or a second DAYS.
   for (const std::string& extra : app->remaining()) {
+    // "--" ends the options: what follows is DAYS even if it starts with '-' (tavrel-serve
+    // builds its command lines so, that no value it passes can be read as an option).
+    if (extra == "--") continue;
     if (extra.size() > 1 && extra[0] == '-' && !(extra[1] >= '0' && extra[1] <= '9')) {
       error = "unknown option '" + extra + "' (see --help)";
     } else {
