@@ -5,7 +5,8 @@
 #   libtavrel32almanac1   libTavrel32Almanac.so.1
 #   libtavrel32-dev       the headers, the .so links, the CMake package, the pkg-config files,
 #                         the section 3 manual pages
-#   tavrel                the tool, its manual page and its bash completion
+#   tavrel                the tool, its manual page and its bash completion; tavrel-serve,
+#                         its manual page and its systemd unit (installed, not enabled)
 # Made with dpkg's own tools from cmake/package/debian: each package takes the installed files
 # its .install lists (every installed file must go to one), gets /usr/share/doc/<package> with
 # the copyright file, the Debian changelog and the upstream one, its Depends from the libraries

@@ -18,9 +18,14 @@ const char* const DefaultListen = "127.0.0.1:8080";
 constexpr unsigned QueuedPerThread = 4;
 
 const char* const Usage =
-    "usage: tavrel-serve [--listen ADDRESS:PORT]\n"
+    "Usage: tavrel-serve [--listen ADDRESS:PORT]\n"
+    "The almanac of tavrel over HTTP/1.1: /api/v1/days (the tool's JSON), /json, /feed.ics and\n"
+    "a page for a place at /.\n"
+    "\n"
     "  --listen ADDRESS:PORT  where to accept connections (default 127.0.0.1:8080; [::1]:8080\n"
-    "                         for IPv6; port 0 takes a free one, printed on start)\n";
+    "                         for IPv6; port 0 takes a free one, printed on start)\n"
+    "  -h, --help             this text\n"
+    "  -V, --version          the version\n";
 
 // "127.0.0.1:8080", "[::1]:8080", "0.0.0.0:80".
 bool parseListen(const std::string& text, std::string& host, int& port) {
@@ -45,6 +50,9 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(Usage, stdout);
+      return 0;
+    } else if (a == "--version" || a == "-V") {
+      std::printf("tavrel-serve %s\n", TAVREL_VERSION);
       return 0;
     } else if (a == "--listen" && i + 1 < argc) {
       listen = argv[++i];
