@@ -6,6 +6,7 @@
 #include "almanac/site.h"
 
 #include "export/day_run.h"
+#include "export/trace_day.h"
 
 #include <chrono>
 #include <vector>

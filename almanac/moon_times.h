@@ -1,8 +1,10 @@
-// Moonrise, moonset, the Moon's transit and the instants of its phases, from ERFA: eraMoon98 for
-// the Moon's geocentric place, eraEpv00 for the Earth's (so the Sun's), the true equator and
-// equinox of date by eraPnm00b and eraEe00b, the Earth's rotation by eraGmst00, the observer on
-// the WGS84 ellipsoid by eraGd2gc, and ΔT from delta_t.h. Not the library's function: new values,
-// compared with PyEphem and Astronomy Engine in the accuracy report.
+// Moonrise, moonset, the Moon's transit and the instants of its phases, from ERFA and ΔT from
+// delta_t.h. The crossings: the Moon's geocentric place by eraMoon98, turned to the true equator
+// and equinox of date by eraPnm00b and eraEe00b, the apparent sidereal time from eraGmst00 and
+// that equation of the equinoxes, the observer on the WGS84 ellipsoid by eraGd2gc. The phases:
+// eraMoon98 and the Earth's heliocentric place by eraEpv00 (the Sun's, reversed), both on the
+// ecliptic of date by eraEcm06, the Sun's aberration a constant. Not the library's function: new
+// values, compared with PyEphem and Astronomy Engine in the accuracy report.
 #pragma once
 
 #include "almanac/crossings.h"

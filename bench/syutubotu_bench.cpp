@@ -1,10 +1,12 @@
 // ns per day over a few thousand varied dates and sites, and a century of days at one site as
 // a bulk table would ask for them: the library as built (the double path, falling back to the
 // extended one where it must), one SYUTUBOTU call a day and all days in tavrel32_days calls,
-// beside the extended path alone, in one run.
+// beside the extended path alone, in one run; and, given another build of the shared library,
+// that build's calls and days beside this one's.
 #include "tavrel32.h"
 
 #include "export/day_run.h"
+#include "export/trace_day.h"
 #include "fast/fast_sun.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -48,18 +51,16 @@ std::vector<Query> centuryAtTokyo() {
 double fallbackRate(const std::vector<Query>& queries) {
   int fellBack = 0;
   for (const Query& q : queries) {
-    double age, rise, set;
-    tavrel::DayRun run;
-    tavrel::runDay(q.date, q.longitude, q.latitude, &age, &rise, &set, run);
-    fellBack += run.fellBack ? 1 : 0;
+    tavrel::FastTrace fast;
+    if (tavrel::traceFastPath(q.date, q.longitude, q.latitude, fast) && !fast.accepted) {
+      ++fellBack;
+    }
   }
   return static_cast<double>(fellBack) / static_cast<double>(queries.size());
 }
 
 int extendedCall(const Query& q, double* age, double* rise, double* set) {
-  tavrel::DayRun run;
-  run.path = tavrel::SunPath::ExtendedOnly;
-  return tavrel::runDay(q.date, q.longitude, q.latitude, age, rise, set, run);
+  return tavrel::definitionDay(q.date, q.longitude, q.latitude, age, rise, set);
 }
 
 int libraryCall(const Query& q, double* age, double* rise, double* set) {
@@ -81,9 +82,16 @@ void BM_VariedDatesAndSites(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_VariedDatesAndSites, libraryCall)->Name("VariedDatesAndSites/library");
 BENCHMARK_TEMPLATE(BM_VariedDatesAndSites, extendedCall)->Name("VariedDatesAndSites/extended");
 
-// The queries through tavrel32_days, a batch of `BatchDays` at a time (a site per day).
+// The exported functions' types, for a library loaded at run time.
+using SyutubotuFn = int(TAVREL32_CALL*)(double, double, double, double*, double*, double*);
+using DaysFn = int(TAVREL32_CALL*)(int, const double*, const double*, const double*, int,
+                                   double*, double*, double*, int*);
+
+// The queries through tavrel32_days (or `days`, another build's), a batch of `BatchDays` at a
+// time (a site per day).
 constexpr std::size_t BatchDays = 4096;
-void daysOf(const std::vector<Query>& queries, benchmark::State& state) {
+void daysOf(const std::vector<Query>& queries, benchmark::State& state,
+            DaysFn days = tavrel32_days) {
   std::vector<double> dates, lons, lats;
   for (const Query& q : queries) {
     dates.push_back(q.date), lons.push_back(q.longitude), lats.push_back(q.latitude);
@@ -94,9 +102,8 @@ void daysOf(const std::vector<Query>& queries, benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t first = 0; first < n; first += BatchDays) {
       const int count = static_cast<int>(std::min(BatchDays, n - first));
-      benchmark::DoNotOptimize(tavrel32_days(count, &dates[first], &lons[first], &lats[first],
-                                             count, &ages[first], &rises[first], &sets[first],
-                                             &results[first]));
+      benchmark::DoNotOptimize(days(count, &dates[first], &lons[first], &lats[first], count,
+                                    &ages[first], &rises[first], &sets[first], &results[first]));
     }
     benchmark::ClobberMemory();
   }
@@ -126,6 +133,56 @@ BENCHMARK_TEMPLATE(BM_CenturyAtTokyo, libraryCall)
 BENCHMARK_TEMPLATE(BM_CenturyAtTokyo, extendedCall)
     ->Name("CenturyAtTokyo/extended")
     ->Unit(benchmark::kMillisecond);
+
+// Another build of the shared library, loaded into a namespace of its own (it has the same
+// soname and symbols as the one this program links): its calls and days beside this build's,
+// as "<workload>/baseline_library" and "<workload>/baseline_days". False if it cannot be loaded.
+bool registerBaselineLibrary(const std::string& path) {
+  void* handle = dlmopen(LM_ID_NEWLM, path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+    return false;
+  }
+  const auto call = reinterpret_cast<SyutubotuFn>(dlsym(handle, "SYUTUBOTU"));
+  const auto days = reinterpret_cast<DaysFn>(dlsym(handle, "tavrel32_days"));
+  if (call == nullptr || days == nullptr) {
+    std::fprintf(stderr, "%s lacks SYUTUBOTU or tavrel32_days\n", path.c_str());
+    return false;
+  }
+  benchmark::RegisterBenchmark("VariedDatesAndSites/baseline_library",
+                               [call](benchmark::State& s) {
+    const std::vector<Query> queries = variedQueries();
+    double age, rise, set;
+    std::size_t i = 0;
+    for (auto _ : s) {
+      const Query& q = queries[i++ & 4095];
+      benchmark::DoNotOptimize(call(q.date, q.longitude, q.latitude, &age, &rise, &set));
+      benchmark::ClobberMemory();
+    }
+    s.SetItemsProcessed(s.iterations());
+  });
+  benchmark::RegisterBenchmark("VariedDatesAndSites/baseline_days",
+                               [days](benchmark::State& s) {
+    daysOf(variedQueries(), s, days);
+  });
+  benchmark::RegisterBenchmark("CenturyAtTokyo/baseline_days",
+                               [days](benchmark::State& s) {
+    daysOf(centuryAtTokyo(), s, days);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("CenturyAtTokyo/baseline_library",
+                               [call](benchmark::State& s) {
+    const std::vector<Query> queries = centuryAtTokyo();
+    double age, rise, set;
+    for (auto _ : s) {
+      for (const Query& q : queries) {
+        benchmark::DoNotOptimize(call(q.date, q.longitude, q.latitude, &age, &rise, &set));
+      }
+      benchmark::ClobberMemory();
+    }
+    s.SetItemsProcessed(s.iterations() * static_cast<long>(queries.size()));
+  })->Unit(benchmark::kMillisecond);
+  return true;
+}
 
 // The console report, then the ratios of each workload's times per day, from the medians when
 // the run is repeated: the extended path alone against the library (one call a day, and the days
@@ -165,6 +222,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       ratio("extended", "library", "extended path alone / library");
       ratio("extended", "days", "extended path alone / library's days in batches");
       ratio("baseline", "new", "baseline tool / this tool");
+      ratio("baseline_library", "library", "baseline library's calls / this library's");
+      ratio("baseline_days", "days", "baseline library's days / this library's");
     }
   }
 
@@ -212,6 +271,9 @@ std::string takeFlag(int& argc, char** argv, const std::string& name) {
 //   --tool=PATH --baseline_tool=PATH
 //                          also time two tavrel executables side by side, "ToolCentury/new" and
 //                          "ToolCentury/baseline" (bench/compare_tool.sh builds a baseline)
+//   --baseline_library=PATH
+//                          also time another build of libTavrel32.so (an earlier revision's)
+//                          beside this one: its calls and its days
 int main(int argc, char** argv) {
   const std::string isa = takeFlag(argc, argv, "isa");
   if ((isa == "sse2" && !tavrel::useFastIsa(tavrel::FastIsa::Sse2)) ||
@@ -221,6 +283,8 @@ int main(int argc, char** argv) {
   }
   const std::string tool = takeFlag(argc, argv, "tool");
   const std::string baseline = takeFlag(argc, argv, "baseline_tool");
+  const std::string baselineLibrary = takeFlag(argc, argv, "baseline_library");
+  if (!baselineLibrary.empty() && !registerBaselineLibrary(baselineLibrary)) return 1;
   if (!tool.empty() && !baseline.empty()) {
     // A process's time is not this process's CPU time: wall-clock time for both.
     benchmark::RegisterBenchmark("ToolCentury/new", BM_ToolCentury, tool)

@@ -8,9 +8,10 @@
 #                             the .NET Framework reference assemblies), the packaging tools
 #                             (lintian for the .debs), the accuracy report's Python libraries
 #                             and the calendar parser and program the iCalendar feed is checked
-#                             with, CLDR's Windows zone names for tavrel.exe, and node and npm
-#                             for the almanac's check against Astronomy Engine, and Chromium
-#                             and wrk for tavrel-serve's page test and its bench
+#                             with, CLDR's Windows zone names for tavrel.exe, node and npm for
+#                             the almanac's check against Astronomy Engine, Chromium and wrk for
+#                             tavrel-serve's page test and its bench, and qemu-user, whose
+#                             qemu-x86_64 runs tests as a processor without AVX2
 set -euo pipefail
 
 packages=(cmake make g++ binutils googletest libgtest-dev libbenchmark-dev libhowardhinnant-date-dev tzdata
@@ -25,7 +26,7 @@ if [ "${1:-}" = "--all" ]; then
              mono-xbuild mono-devel
              pkg-config dpkg-dev file zip unzip lintian
              python3-ephem python3-matplotlib librsvg2-bin fonts-dejavu-core chromium
-             python3-icalendar khal unicode-cldr-core nodejs wrk)
+             python3-icalendar khal unicode-cldr-core nodejs wrk qemu-user)
   # Debian's npm for the almanac's peer Astronomy Engine, unless the node installed brings its own
   # (NodeSource's nodejs provides npm and conflicts with Debian's).
   command -v npm > /dev/null || packages+=(npm)

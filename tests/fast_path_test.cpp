@@ -4,6 +4,7 @@
 // bits, by falling back.
 #include "day_cases.h"
 #include "export/day_run.h"
+#include "export/trace_day.h"
 #include "calendar/day_numbers.h"
 #include "export/fp_guard.h"
 #include "fast/fast_sun.h"
@@ -13,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -29,10 +32,8 @@ struct Outputs {
 
 Outputs library(double date, double lon, double lat) {
   Outputs o{0, Kept, Kept, Kept, {}, false};
-  tavrel::DayRun run;
-  run.fast = &o.fast;
-  o.result = tavrel::runDay(date, lon, lat, &o.age, &o.rise, &o.set, run);
-  o.fellBack = run.fellBack;
+  o.result = tavrel::runDay(date, lon, lat, &o.age, &o.rise, &o.set);
+  o.fellBack = tavrel::traceFastPath(date, lon, lat, o.fast) && !o.fast.accepted;
   return o;
 }
 
@@ -58,7 +59,7 @@ const FastKey FastMinute = [](const tavrel::FastSearchTrace& f) { return encoded
 // back.
 struct EdgeHunt {
   int edges = 0, crossed = 0;
-  std::map<std::string, int> refusals;
+  std::map<tavrel::FastRefusal, int> refusals;
 
   void across(double date, double lat, int event, double lo, double hi, double step,
               const Key& key, const FastKey& fastKey) {
@@ -86,7 +87,7 @@ struct EdgeHunt {
         EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << date << " " << lon << " " << lat;
         const tavrel::FastSearchTrace& f = l.fast.search[event];
         const tavrel::EventTrace& e = event == 0 ? t.sunrise : t.sunset;
-        if (l.fellBack && l.fast.refusal != nullptr) ++refusals[l.fast.refusal];
+        if (l.fellBack) ++refusals[l.fast.refusal];
         if (fastKey && f.passes > 0 && fastKey(f) != key(e)) {
           ++crossed;
           EXPECT_TRUE(l.fellBack) << "a call whose fast search fell across must fall back";
@@ -110,7 +111,8 @@ TEST(FastPath, GivesTheDefinitionsBitsAtHalfMinuteEdges) {
   // The bisection leaves the definition's time within a few units in the last place of the
   // edge, so the fast path's rounding puts its own time across on a good share of them: those
   // calls are the ones the margin sends to the definition.
-  EXPECT_GT(hunt.refusals["clock-time edge"], 0) << "no fast search fell across an edge";
+  EXPECT_GT(hunt.refusals[tavrel::FastRefusal::ClockTimeEdge], 0)
+      << "no fast search fell across an edge";
 }
 
 TEST(FastPath, GivesTheDefinitionsBitsAtWholeMinuteEdgesOfNegativeTimes) {
@@ -157,18 +159,20 @@ TEST(FastPath, GivesTheDefinitionsBitsWhereATrialTimePasses24Hours) {
     hunt.across(date, 51.5072, 1, 20.0, 50.0, 0.25, dayBefore, fastDayBefore);
   }
   EXPECT_GT(hunt.edges, 3);
-  EXPECT_GT(hunt.refusals["day-before test"], 0) << "no fast trial time fell across 24 h";
+  EXPECT_GT(hunt.refusals[tavrel::FastRefusal::DayBefore], 0) << "no fast trial time fell across 24 h";
 }
 
 TEST(FastPath, GivesTheDefinitionsBitsWhereTheHourWraps) {
   // Across the circle of longitudes the sidereal difference of each event passes 0 once, and its
   // time passes 24 h and 0 h: each wrap of a pass is an edge.
-  struct Wrap { const char* guard; std::uint64_t bit; };
-  const Wrap wraps[] = {{"sidereal difference near 0", 2}, {"time near 24 h", 4},
-                        {"time near 0 h", 8}};
+  struct Wrap { tavrel::FastRefusal guard; std::uint64_t bit; };
+  const Wrap wraps[] = {
+      {tavrel::FastRefusal::SiderealDifferenceNearZero, tavrel::CourseAddedTurn},
+      {tavrel::FastRefusal::TimeNear24, tavrel::CourseTook24},
+      {tavrel::FastRefusal::TimeNear0, tavrel::CourseAdded24}};
   for (const Wrap& w : wraps) {
     std::uint64_t mask = 0;
-    for (int pass = 0; pass < 12; ++pass) mask |= w.bit << (5 * pass);
+    for (int pass = 0; pass < 12; ++pass) mask |= w.bit << (tavrel::CourseBits * pass);
     const Key wrapped = [mask](const tavrel::EventTrace& e) {
       return static_cast<std::uint64_t>(__builtin_popcountll(e.course & mask));
     };
@@ -179,8 +183,9 @@ TEST(FastPath, GivesTheDefinitionsBitsWhereTheHourWraps) {
         hunt.across(date, -60.5, event, -180.0, 180.0, 1.0, wrapped, nullptr);
       }
     }
-    EXPECT_GT(hunt.edges, 2) << w.guard;
-    EXPECT_GT(hunt.refusals[w.guard], 0) << w.guard << ": no fast pass came near the edge";
+    const char* name = tavrel::fastRefusalName(w.guard);
+    EXPECT_GT(hunt.edges, 2) << name;
+    EXPECT_GT(hunt.refusals[w.guard], 0) << name << ": no fast pass came near the edge";
   }
 }
 
@@ -193,9 +198,10 @@ TEST(FastPath, LeavesTinyLatitudesToTheDefinition) {
     tavrel::DayTrace t;
     const Outputs d = definition(36526, 10, lat, t);
     EXPECT_TRUE(l.fellBack) << lat;
-    ASSERT_NE(l.fast.refusal, nullptr);
-    const std::string why = l.fast.refusal;
-    EXPECT_TRUE(why == "arithmetic fault" || why == "hour angle's cosine near 0") << why;
+    const tavrel::FastRefusal why = l.fast.refusal;
+    EXPECT_TRUE(why == tavrel::FastRefusal::ArithmeticFault ||
+                why == tavrel::FastRefusal::HourAngleCosineNearZero)
+        << tavrel::fastRefusalName(why);
     EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << lat;
     EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << lat;
   }
@@ -218,12 +224,12 @@ TEST(FastPath, ADayRefusedInAGroupLeavesTheOtherAsItIsAlone) {
     tavrel::fast::DayOutcome alone, both[2];
     tavrel::clearFaultFlags();
     tavrel::fast::kernel()(in, 1, &alone, nullptr);
-    ASSERT_TRUE(alone.accepted);
+    ASSERT_EQ(alone.refusal, tavrel::FastRefusal::None);
     tavrel::clearFaultFlags();
     tavrel::fast::kernel()(in, 2, both, nullptr);
     tavrel::clearFaultFlags();
-    EXPECT_FALSE(both[1].accepted);
-    if (both[0].accepted) {
+    EXPECT_NE(both[1].refusal, tavrel::FastRefusal::None);
+    if (both[0].refusal == tavrel::FastRefusal::None) {
       EXPECT_EQ(bitsOf(both[0].sunrise), bitsOf(alone.sunrise));
       EXPECT_EQ(bitsOf(both[0].sunset), bitsOf(alone.sunset));
     } else {
@@ -231,6 +237,38 @@ TEST(FastPath, ADayRefusedInAGroupLeavesTheOtherAsItIsAlone) {
     }
   }
   tavrel::useFastIsa(chosen);
+}
+
+// The kernel the library chooses on the processor it runs on, with the answers it gives there.
+// CTest runs this under an emulated processor without AVX2 (qemu-x86_64 -cpu Nehalem) and names
+// the kernel that must be chosen there in TAVREL32_EXPECTED_FAST_ISA; run without it, the test
+// has nothing to compare with and is skipped. The emulator's x87 instructions may differ from a
+// processor's in their last bits, so the times are required within one minute of the pinned
+// ones: that shows the fast path answering, not the definition's bits.
+TEST(FastIsa, TheKernelChosenOnThisProcessorAnswers) {
+  const char* expected = std::getenv("TAVREL32_EXPECTED_FAST_ISA");
+  if (expected == nullptr) GTEST_SKIP() << "TAVREL32_EXPECTED_FAST_ISA is not set";
+  const std::string chosen = tavrel::fastIsa() == tavrel::FastIsa::Avx2 ? "avx2" : "sse2";
+  EXPECT_EQ(chosen, expected);
+  if (chosen == "sse2") EXPECT_FALSE(tavrel::useFastIsa(tavrel::FastIsa::Avx2));
+  // Clock times as minutes of the day; negative times keep their sign on both parts.
+  auto minutes = [](double clock) {
+    const double hours = std::trunc(clock);
+    return hours * 60 + std::round((clock - hours) * 100);
+  };
+  // The worked days, which the fast path accepts: their answers are the kernel's.
+  const std::set<std::string> worked = {"DefaultSite2000Jan01", "Tokyo2020Jun21", "Tokyo2020Dec21",
+                                        "Tokyo1967Jan01TruncatedSiderealTime",
+                                        "London1900Feb12SunsetAbove24", "NewYork2020Jun21"};
+  for (const DayCase& c : DayCases) {
+    if (worked.count(c.name) == 0) continue;
+    const Outputs l = library(c.date, c.longitude, c.latitude);
+    ASSERT_EQ(l.result, 1) << c.name;
+    EXPECT_FALSE(l.fellBack) << c.name << ": " << tavrel::fastRefusalName(l.fast.refusal);
+    EXPECT_NEAR(l.age, c.moonAge, 0.1 + 1e-9) << c.name;
+    EXPECT_LE(std::fabs(minutes(l.rise) - minutes(c.sunrise)), 1) << c.name << " " << l.rise;
+    EXPECT_LE(std::fabs(minutes(l.set) - minutes(c.sunset)), 1) << c.name << " " << l.set;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "tavrel32.h"
 
 #include "day_cases.h"
-#include "export/day_run.h"
+#include "export/trace_day.h"
 #include "golden/golden_file.h"
 
 #include <gtest/gtest.h>

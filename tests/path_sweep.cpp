@@ -27,6 +27,7 @@
 #include "calendar/day_numbers.h"
 #include "common/numeric.h"
 #include "export/day_run.h"
+#include "export/trace_day.h"
 #include "sun/search_rule.h"
 #include "sun/solar_place.h"
 #include "sun/sun_events.h"
@@ -216,14 +217,13 @@ void runOfDays(double first, double lon, double lat, Tally& t) {
 void compare(double date, double lon, double lat, bool hunted, Tally& t) {
   double fa = Kept, fr = Kept, fs = Kept, ea = Kept, er = Kept, es = Kept;
   tavrel::FastTrace fast;
-  tavrel::DayRun lib;
-  lib.fast = &fast;
-  const int fres = tavrel::runDay(date, lon, lat, &fa, &fr, &fs, lib);
+  const int fres = tavrel::runDay(date, lon, lat, &fa, &fr, &fs);
+  const bool fellBack = tavrel::traceFastPath(date, lon, lat, fast) && !fast.accepted;
   tavrel::DayTrace trace;
   const int eres = tavrel::traceDay(date, lon, lat, &ea, &er, &es, trace);
   ++t.calls;
   if (hunted) ++t.hunted;
-  if (hunted && lib.fellBack) ++t.huntedFellBack;
+  if (hunted && fellBack) ++t.huntedFellBack;
   if (fres != eres || bitsOf(fa) != bitsOf(ea) || bitsOf(fr) != bitsOf(er) ||
       bitsOf(fs) != bitsOf(es)) {
     if (++t.differing <= 10) {
@@ -231,13 +231,13 @@ void compare(double date, double lon, double lat, bool hunted, Tally& t) {
                   "%.17g %.17g %.17g\n", date, lon, lat, fres, fa, fr, fs, eres, ea, er, es);
     }
   }
-  if (lib.fellBack) {
+  if (fellBack) {
     ++t.fellBack;
-    if (fast.refusal != nullptr) ++t.refusals[fast.refusal];
+    ++t.refusals[tavrel::fastRefusalName(fast.refusal)];
   }
   if (eres == 1 && !hunted) {
     ++t.succeeded;
-    if (lib.fellBack) ++t.succeededFellBack;
+    if (fellBack) ++t.succeededFellBack;
   }
   if (fast.accepted) {
     checkBounds(date, lon, lat, fast, t);

@@ -4,6 +4,7 @@
 #include "calendar/day_numbers.h"
 #include "common/numeric.h"
 #include "export/fp_guard.h"
+#include "fast/clock_time_edges.h"
 #include "sun/clock_time.h"
 
 #include <gtest/gtest.h>

@@ -85,14 +85,21 @@ TEST(Almanac, PhasesReplaceTheMoonAgesMarksInTheFeedAndTheChart) {
 }
 
 TEST(Almanac, WithoutItsOptionsTheOutputIsUnchanged) {
+  // The month's days are all there, with the library's first sunrise and last sunset, and none
+  // of the almanac's words: an empty or cut output fails.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"2020-06", "--tz", "Europe/London", "--csv"},
         std::vector<std::string>{"2020-06", "--tz", "Europe/London", "--json"}}) {
     const ToolRun run = runTool(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2020-06-01T04:49+01:00"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2020-06-30T21:21+01:00"), std::string::npos) << run.out;
     for (const char* word : {"dawn", "moonrise", "phases", "events"}) {
       EXPECT_EQ(run.out.find(word), std::string::npos) << word;
     }
   }
+  EXPECT_EQ(csvRows(runTool({"2020-06", "--tz", "Europe/London", "--csv"}).out).size(), 31u)
+      << "a header and 30 days";
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The fast path's sine, cosine and arc tangent against extended precision, over their whole
 // domains: uniform samples, the neighbourhoods of every kind of edge (multiples of π/2, the arc
 // tangent's range boundaries), tiny and huge arguments. Included by one test unit per
-// instruction set, each of which defines TAVREL_FAST_ISA and the suite's name.
+// instruction set, which names the suite and where the functions come from; every unit that
+// includes it is built for the baseline, whichever instruction set it measures.
 #pragma once
 
 #include "fast/fast_bounds.h"
-#include "fast/vector_math.h"
+#include "vector_math_lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,15 @@
 #include <random>
 #include <vector>
 
-namespace tavrel {
-namespace fast {
-namespace TAVREL_FAST_ISA {
-namespace {
+namespace vector_math_check {
+
+// Why a unit's functions are not measured: the only build that may be missing is AVX2's.
+constexpr const char* NoLanesReason = "the processor has no AVX2 and FMA: their kernel is unused";
 
 // sin and cos in extended precision, reduced first by π/2 in four 32-bit parts (exact products
 // for |n| < 2^32), so that the x87 instructions see only |r| ≤ π/4, where they are within an
 // ulp of extended.
-void referenceSinCos(double x, long double& s, long double& c) {
+inline void referenceSinCos(double x, long double& s, long double& c) {
   const long double n = std::nearbyint(static_cast<long double>(x) * 0.63661977236758134308L);
   const long double r = (((x - n * 1.57079632673412561416625976563L) -
                           n * 6.07710050630396597659554913662e-11L) -
@@ -39,7 +40,7 @@ void referenceSinCos(double x, long double& s, long double& c) {
 }
 
 // |got − want| in units of the last place of the double nearest `want`.
-double ulpsOff(double got, long double want) {
+inline double ulpsOff(double got, long double want) {
   if (std::isnan(got) || std::isnan(static_cast<double>(want))) return 1e300;
   int e;
   std::frexp(static_cast<double>(want), &e);
@@ -60,13 +61,10 @@ struct Errors {
   Worst sin, cos, atan;
 };
 
-void measureSinCos(const std::vector<double>& xs, Errors& out) {
+inline void measureSinCos(const VectorMathLanes& f, const std::vector<double>& xs, Errors& out) {
   for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-    Lanes2 s, c;
-    sinCosOf(Lanes2::load(&xs[i]), s, c);
     double sv[2], cv[2];
-    s.store(sv);
-    c.store(cv);
+    f.sinCos2(&xs[i], sv, cv);
     for (int k = 0; k < 2; ++k) {
       long double rs, rc;
       referenceSinCos(xs[i + k], rs, rc);
@@ -76,17 +74,17 @@ void measureSinCos(const std::vector<double>& xs, Errors& out) {
   }
 }
 
-void measureAtan(const std::vector<double>& xs, Errors& out) {
+inline void measureAtan(const VectorMathLanes& f, const std::vector<double>& xs, Errors& out) {
   for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
     double av[2];
-    atanOf(Lanes2::load(&xs[i])).store(av);
+    f.atan2(&xs[i], av);
     for (int k = 0; k < 2; ++k) out.atan.take(ulpsOff(av[k], std::atan(static_cast<long double>(xs[i + k]))), xs[i + k]);
   }
 }
 
 // The arguments: uniform over the domain and over the range the fast path uses, near every
 // multiple of π/2 in reach, and tiny ones.
-std::vector<double> sinCosArguments() {
+inline std::vector<double> sinCosArguments() {
   std::mt19937_64 rng(20261223);
   std::vector<double> xs;
   std::uniform_real_distribution<double> domain(-0x1p19, 0x1p19), used(-64, 64), reduced(-1, 1);
@@ -106,7 +104,7 @@ std::vector<double> sinCosArguments() {
   return xs;
 }
 
-std::vector<double> atanArguments() {
+inline std::vector<double> atanArguments(const VectorMathLanes& f) {
   std::mt19937_64 rng(20261224);
   std::vector<double> xs;
   std::uniform_real_distribution<double> exponent(-40, 40), unit(-3, 3);
@@ -115,7 +113,7 @@ std::vector<double> atanArguments() {
     xs.push_back(i % 2 ? x : -x);
   }
   for (int i = 0; i < 1000000; ++i) xs.push_back(unit(rng));
-  for (double edge : {vector_math::TanEighthPi, vector_math::TanThreeEighthsPi, 1.0}) {
+  for (double edge : {f.tanEighthPi, f.tanThreeEighthsPi, 1.0}) {
     double x = edge;
     for (int k = 0; k < 64; ++k) x = std::nextafter(x, 0.0);
     for (int k = 0; k < 128; ++k, x = std::nextafter(x, 1e300)) xs.push_back(x), xs.push_back(-x);
@@ -126,58 +124,63 @@ std::vector<double> atanArguments() {
   return xs;
 }
 
-}  // namespace
-}  // namespace TAVREL_FAST_ISA
-}  // namespace fast
-}  // namespace tavrel
+}  // namespace vector_math_check
 
 // The largest errors allowed: the figures the fast path's bound takes for these functions.
-#define TAVREL_VECTOR_MATH_TESTS(Suite)                                                   \
+// `lanes` is an expression giving the functions under test, or null where the processor cannot
+// run them: then each test is skipped, saying why.
+#define TAVREL_VECTOR_MATH_TESTS(Suite, lanes)                                            \
   TEST(Suite, SineAndCosineWithinTheirBoundOverTheDomain) {                               \
-    using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
+    using namespace vector_math_check;                                                    \
+    const VectorMathLanes* f = (lanes);                                                   \
+    if (f == nullptr) GTEST_SKIP() << NoLanesReason;                                      \
     Errors e;                                                                             \
-    measureSinCos(sinCosArguments(), e);                                                  \
+    measureSinCos(*f, sinCosArguments(), e);                                              \
     std::printf("sin %.3f ulp at %a, cos %.3f ulp at %a\n", e.sin.ulps, e.sin.at,         \
                 e.cos.ulps, e.cos.at);                                                    \
     EXPECT_LE(e.sin.ulps, tavrel::fast::FunctionUlps) << "sin at " << e.sin.at;           \
     EXPECT_LE(e.cos.ulps, tavrel::fast::FunctionUlps) << "cos at " << e.cos.at;           \
   }                                                                                       \
   TEST(Suite, ArcTangentWithinItsBoundOverTheDomain) {                                    \
-    using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
+    using namespace vector_math_check;                                                    \
+    const VectorMathLanes* f = (lanes);                                                   \
+    if (f == nullptr) GTEST_SKIP() << NoLanesReason;                                      \
     Errors e;                                                                             \
-    measureAtan(atanArguments(), e);                                                      \
+    measureAtan(*f, atanArguments(*f), e);                                                \
     std::printf("atan %.3f ulp at %a\n", e.atan.ulps, e.atan.at);                         \
     EXPECT_LE(e.atan.ulps, tavrel::fast::FunctionUlps) << "atan at " << e.atan.at;        \
   }                                                                                       \
-  TEST(Suite, SmallArcTangentWithinOneUlpBelowOneHundredth) {                           \
-    using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
+  TEST(Suite, SmallArcTangentWithinOneUlpBelowOneHundredth) {                             \
+    using namespace vector_math_check;                                                    \
+    const VectorMathLanes* f = (lanes);                                                   \
+    if (f == nullptr) GTEST_SKIP() << NoLanesReason;                                      \
     std::mt19937_64 rng(7);                                                               \
     std::uniform_real_distribution<double> x(-0.01, 0.01);                                \
     Worst w;                                                                              \
     for (int i = 0; i < 1000000; ++i) {                                                   \
       const double a[2] = {x(rng), std::ldexp(x(rng), -(i % 40))};                        \
       double got[2];                                                                      \
-      smallAtanOf(Lanes2::load(a)).store(got);                                            \
+      f->smallAtan2(a, got);                                                              \
       for (int k = 0; k < 2; ++k)                                                         \
         w.take(ulpsOff(got[k], std::atan(static_cast<long double>(a[k]))), a[k]);         \
     }                                                                                     \
     EXPECT_LE(w.ulps, 1.0) << "at " << w.at;                                              \
   }                                                                                       \
   TEST(Suite, SpecialArguments) {                                                         \
-    using namespace tavrel::fast::TAVREL_FAST_ISA;                                        \
+    const VectorMathLanes* f = (lanes);                                                   \
+    if (f == nullptr) GTEST_SKIP() << vector_math_check::NoLanesReason;                   \
     const double inf = std::numeric_limits<double>::infinity();                           \
+    const double infinities[2] = {inf, -inf}, nanAndMinusZero[2] = {std::nan(""), -0.0};  \
+    const double zeroAndNan[2] = {0.0, std::nan("")};                                     \
     double a[2];                                                                          \
-    atanOf(Lanes2(inf, -inf)).store(a);                                                   \
-    EXPECT_EQ(a[0], vector_math::HalfPiHigh);                                             \
-    EXPECT_EQ(a[1], -vector_math::HalfPiHigh);                                            \
-    atanOf(Lanes2(std::nan(""), -0.0)).store(a);                                          \
+    f->atan2(infinities, a);                                                              \
+    EXPECT_EQ(a[0], f->halfPiHigh);                                                       \
+    EXPECT_EQ(a[1], -f->halfPiHigh);                                                      \
+    f->atan2(nanAndMinusZero, a);                                                         \
     EXPECT_TRUE(std::isnan(a[0]));                                                        \
     EXPECT_TRUE(a[1] == 0 && std::signbit(a[1]));                                         \
-    Lanes2 s, c;                                                                          \
-    sinCosOf(Lanes2(0.0, std::nan("")), s, c);                                            \
     double sv[2], cv[2];                                                                  \
-    s.store(sv);                                                                          \
-    c.store(cv);                                                                          \
+    f->sinCos2(zeroAndNan, sv, cv);                                                       \
     EXPECT_EQ(sv[0], 0.0);                                                                \
     EXPECT_EQ(cv[0], 1.0);                                                                \
     EXPECT_TRUE(std::isnan(sv[1]) && std::isnan(cv[1]));                                  \

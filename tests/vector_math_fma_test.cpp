@@ -1,27 +1,46 @@
-// The vector functions as the AVX2 and FMA build of the fast path compiles them. A unit of its
-// own executable, built for that instruction set; it runs only where the processor has it.
-#define TAVREL_FAST_ISA avx2
+// The vector functions as the AVX2 and FMA build of the fast path compiles them
+// (vector_math_avx2_lanes.cpp, the executable's only unit built for AVX2). This unit is built
+// for the baseline and asks the processor first: where it lacks AVX2 or FMA, as the library then
+// runs the SSE2 kernel, the tests are skipped rather than run into an illegal instruction.
 #include "vector_math_check.h"
 
-TAVREL_VECTOR_MATH_TESTS(VectorMathFma)
+namespace {
+
+bool processorHasAvx2AndFma() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+  return false;
+#endif
+}
+
+// Null where the processor lacks them; vectorMathLanes() itself is AVX2 code, so it is not
+// called before the processor is asked.
+const VectorMathLanes* avx2Lanes() {
+  if (!processorHasAvx2AndFma()) return nullptr;
+  static const VectorMathLanes lanes = tavrel::fast::avx2::vectorMathLanes();
+  return &lanes;
+}
+
+}  // namespace
+
+TAVREL_VECTOR_MATH_TESTS(VectorMathFma, avx2Lanes())
 
 // The four-lane functions the batches use give each lane exactly what two lanes give.
 TEST(VectorMathFma, FourLanesAsTwo) {
-  using namespace tavrel::fast::avx2;
+  using namespace vector_math_check;
+  const VectorMathLanes* f = avx2Lanes();
+  if (f == nullptr) GTEST_SKIP() << NoLanesReason;
+  ASSERT_NE(f->sinCos4, nullptr);
   const std::vector<double> xs = sinCosArguments();
   for (std::size_t i = 0; i + 3 < xs.size(); i += 4) {
-    Lanes4 s4, c4;
-    sinCosOf(Lanes4::load(&xs[i]), s4, c4);
     double s[4], c[4], a[4], s2[4], c2[4], a2[4];
-    s4.store(s);
-    c4.store(c);
-    atanOf(Lanes4::load(&xs[i])).store(a);
+    f->sinCos4(&xs[i], s, c);
+    f->atan4(&xs[i], a);
     for (int h = 0; h < 4; h += 2) {
-      Lanes2 sl, cl;
-      sinCosOf(Lanes2::load(&xs[i + h]), sl, cl);
-      sl.store(s2 + h);
-      cl.store(c2 + h);
-      atanOf(Lanes2::load(&xs[i + h])).store(a2 + h);
+      f->sinCos2(&xs[i + h], s2 + h, c2 + h);
+      f->atan2(&xs[i + h], a2 + h);
     }
     for (int k = 0; k < 4; ++k) {
       ASSERT_EQ(s[k], s2[k]) << xs[i + k];

@@ -5,10 +5,8 @@
 #include "calendar/day_numbers.h"
 #include "common/fp_faults.h"
 #include "common/numeric.h"
-#include "export/day_run.h"
 #include "export/fp_guard.h"
 #include "fast/fast_sun.h"
-#include "fast/kernel.h"
 #include "moon/moon_age.h"
 #include "sun/clock_time.h"
 #include "sun/solar_place.h"
@@ -32,30 +30,19 @@ double siteRadians(double degrees, double bound, double fallback) {
   return static_cast<double>(degrees / DegPerRad);
 }
 
-// The definition's sunrise search, then its sunset search, each encoded in its slot before the
-// next step; 0 at the first fault.
-int definitionSun(const DayNumbers& days, double lambda, double phi, double* sunrise,
-                  double* sunset, DayTrace* trace) {
-  const SunSearchInputs in =
-      sunSearchInputs(days.dayNumber, lambda, phi, precessionAngles(days.decimalYear));
-  if (searchEvent(in, SunEvent::Sunrise, sunrise, trace ? &trace->sunrise : nullptr) == 0) {
-    return 0;
-  }
+}  // namespace
+
+int definitionSun(const PreparedDay& day, double* sunrise, double* sunset,
+                  SearchObserver* sunriseObserver, SearchObserver* sunsetObserver) {
+  const SunSearchInputs in = sunSearchInputs(day.days.dayNumber, day.lambda, day.phi,
+                                             precessionAngles(day.days.decimalYear));
+  if (searchEvent(in, SunEvent::Sunrise, sunrise, sunriseObserver) == 0) return 0;
   *sunrise = encodeClockTime(*sunrise);
-  if (searchEvent(in, SunEvent::Sunset, sunset, trace ? &trace->sunset : nullptr) == 0) return 0;
+  if (searchEvent(in, SunEvent::Sunset, sunset, sunsetObserver) == 0) return 0;
   *sunset = encodeClockTime(*sunset);
   return 1;
 }
 
-// A day up to its Sun: the site in radians, the day numbers and the Moon's age.
-struct PreparedDay {
-  double lambda, phi;
-  DayNumbers days;
-  double moonAge;
-};
-
-// False where the day fails before anything is stored: a NaN coordinate, a date that does not
-// decode, a fault in the Moon's age.
 bool prepareDay(double date, double longitude, double latitude, PreparedDay& out) {
   // Tested explicitly: a comparison with a NaN need not raise the invalid flag.
   if (std::isnan(longitude) || std::isnan(latitude)) return false;
@@ -70,39 +57,25 @@ bool prepareDay(double date, double longitude, double latitude, PreparedDay& out
   return !arithmeticFaultRaised(out.moonAge);
 }
 
-}  // namespace
-
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
-               double* sunset, DayRun& run) {
-  if (run.trace != nullptr) *run.trace = DayTrace{};
-  run.fellBack = false;
+               double* sunset) {
   if (moonAge == nullptr || sunrise == nullptr || sunset == nullptr) return 0;
   PreparedDay day;
   if (!prepareDay(date, longitude, latitude, day)) return 0;
   *moonAge = day.moonAge;
-  const DayNumbers& days = day.days;
-  const double lambda = day.lambda, phi = day.phi;
 
   // The fast Sun, whose times are stored only where it shows they are the definition's; else
-  // the definition's Sun from the start, in a clean environment, storing what the failure rule
-  // says in its order.
-  if (run.path == SunPath::FastFirst && run.trace == nullptr) {
-    double rise, set;
-    if (fastSunEvents(days, lambda, phi, rise, set, run.fast)) {
-      *sunrise = rise;
-      *sunset = set;
-      return 1;
-    }
-    run.fellBack = true;
-    clearFaultFlags();
+  // the definition's Sun from the start, in a clean environment (the fast path leaves no fault
+  // flag raised), storing what the failure rule says in its order.
+  const FastDay fast{day.days, day.lambda, day.phi};
+  FastResult sun;
+  fastSunEvents(&fast, 1, &sun);
+  if (sun.refusal == FastRefusal::None) {
+    *sunrise = sun.sunrise;
+    *sunset = sun.sunset;
+    return 1;
   }
-  return definitionSun(days, lambda, phi, sunrise, sunset, run.trace);
-}
-
-int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
-               double* sunset) {
-  DayRun library;
-  return computeDay(date, longitude, latitude, moonAge, sunrise, sunset, library);
+  return definitionSun(day, sunrise, sunset);
 }
 
 int computeDays(int count, const double* dates, const double* longitudes,
@@ -113,49 +86,35 @@ int computeDays(int count, const double* dates, const double* longitudes,
       sunrises == nullptr || sunsets == nullptr) {
     return 0;
   }
-  const fast::Kernel kernel = fast::kernel();
   int succeeded = 0;
   auto store = [&](int i, int result) {
     if (results != nullptr) results[i] = result;
     succeeded += result;
   };
-  // Days whose Moon is stored and whose Sun waits for the kernel, in order.
-  int pending[fast::MaxGroupDays];
-  PreparedDay prepared[fast::MaxGroupDays];
-  fast::DayInputs inputs[fast::MaxGroupDays];
-  fast::DayInputs last;  // the latest day's, whose site and sidereal time the next may share
-  bool haveLast = false;
+  // The days whose Moon is stored and whose Sun waits for the fast path, in order; a batch on
+  // the stack, so that no call allocates.
+  constexpr int BatchDays = 32;
+  int pending[BatchDays];
+  PreparedDay prepared[BatchDays];
+  FastDay fast[BatchDays];
+  FastResult sun[BatchDays];
   int waiting = 0;
-  // Whether a fault flag may be raised: cleared once here, then only a refused or failed day can
-  // raise one.
+  // Whether a fault flag may be raised: cleared once here, then only a failed day or the
+  // definition can raise one (the fast path leaves none).
   bool flagsRaised = true;
-  auto runGroup = [&] {
-    fast::DayOutcome out[fast::MaxGroupDays];
-    if (flagsRaised) clearFaultFlags();
-    flagsRaised = false;
-    kernel(inputs, waiting, out, nullptr);
-    for (int g = 0; g < waiting; ++g) {
-      const int i = pending[g];
-      const PreparedDay& day = prepared[g];
-      if (out[g].accepted) {
-        sunrises[i] = out[g].sunrise;
-        sunsets[i] = out[g].sunset;
+  auto runBatch = [&] {
+    fastSunEvents(fast, waiting, sun);
+    for (int b = 0; b < waiting; ++b) {
+      const int i = pending[b];
+      if (sun[b].refusal == FastRefusal::None) {
+        sunrises[i] = sun[b].sunrise;
+        sunsets[i] = sun[b].sunset;
         store(i, 1);
         continue;
       }
+      if (flagsRaised) clearFaultFlags();
       flagsRaised = true;
-      // A day refused on its own lanes goes to the definition; one whose group faulted is tried
-      // again alone, as a single call would run it.
-      clearFaultFlags();
-      double rise, set;
-      if (out[g].faulted && fastSunEvents(day.days, day.lambda, day.phi, rise, set)) {
-        sunrises[i] = rise;
-        sunsets[i] = set;
-        store(i, 1);
-        continue;
-      }
-      clearFaultFlags();
-      store(i, definitionSun(day.days, day.lambda, day.phi, &sunrises[i], &sunsets[i], nullptr));
+      store(i, definitionSun(prepared[b], &sunrises[i], &sunsets[i]));
     }
     waiting = 0;
   };
@@ -173,12 +132,14 @@ int computeDays(int count, const double* dates, const double* longitudes,
     }
     moonAges[i] = day.moonAge;
     pending[waiting] = i;
-    inputs[waiting] = fast::dayInputs(day.days, day.lambda, day.phi, haveLast ? &last : nullptr);
-    last = inputs[waiting];
-    haveLast = true;
-    if (++waiting == fast::MaxGroupDays) runGroup();
+    fast[waiting] = FastDay{day.days, day.lambda, day.phi};
+    if (++waiting == BatchDays) runBatch();
   }
-  if (waiting > 0) runGroup();
+  if (waiting > 0) {
+    if (flagsRaised) clearFaultFlags();
+    flagsRaised = false;
+    runBatch();
+  }
   return succeeded;
 }
 

@@ -1,36 +1,76 @@
+#include "export/trace_day.h"
+
 #include "export/day.h"
-#include "export/day_run.h"
 #include "export/fp_guard.h"
+#include "sun/sun_events.h"
 
 namespace tavrel {
+namespace {
 
-// Kept apart from the computation, as the entry point is, so that none of it moves outside the
-// guard.
-int runDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
-           double* sunset, DayRun& run) {
+// Records how one search goes, pass by pass, into its EventTrace.
+class EventTracer final : public SearchObserver {
+ public:
+  explicit EventTracer(EventTrace& trace) : trace_(trace) { trace_ = EventTrace{}; }
+
+  void passed(long double t, const SunEventPass& pass, bool faulted, bool settled) override {
+    ++trace_.passes;
+    trace_.cH = pass.cH;
+    trace_.faulted = faulted;
+    if (faulted) return;
+    trace_.hours = pass.h;
+    trace_.settled = settled;
+    trace_.course = (trace_.course << CourseBits) | (pass.dayBefore ? CourseDayBefore : 0) |
+                    (pass.addedTurn ? CourseAddedTurn : 0) | (pass.took24 ? CourseTook24 : 0) |
+                    (pass.added24 ? CourseAdded24 : 0) | (pass.h >= t ? CourseForward : 0);
+  }
+
+ private:
+  EventTrace& trace_;
+};
+
+// computeDay with the definition alone, each search watched by its observer if given.
+int definitionDayIn(double date, double longitude, double latitude, double* moonAge,
+                    double* sunrise, double* sunset, SearchObserver* sunriseObserver,
+                    SearchObserver* sunsetObserver) {
+  if (moonAge == nullptr || sunrise == nullptr || sunset == nullptr) return 0;
+  PreparedDay day;
+  if (!prepareDay(date, longitude, latitude, day)) return 0;
+  *moonAge = day.moonAge;
+  return definitionSun(day, sunrise, sunset, sunriseObserver, sunsetObserver);
+}
+
+}  // namespace
+
+int traceDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
+             double* sunset, DayTrace& trace) {
+  EventTracer sunriseTracer(trace.sunrise), sunsetTracer(trace.sunset);
   CallerFpEnv caller;
   enterCallFpEnv(caller);
-  const int result = computeDay(date, longitude, latitude, moonAge, sunrise, sunset, run);
+  const int result = definitionDayIn(date, longitude, latitude, moonAge, sunrise, sunset,
+                                     &sunriseTracer, &sunsetTracer);
   leaveCallFpEnv(caller);
   return result;
 }
 
-int runDays(int count, const double* dates, const double* longitudes, const double* latitudes,
-            int siteCount, double* moonAges, double* sunrises, double* sunsets, int* results) {
+int definitionDay(double date, double longitude, double latitude, double* moonAge,
+                  double* sunrise, double* sunset) {
   CallerFpEnv caller;
   enterCallFpEnv(caller);
-  const int succeeded = computeDays(count, dates, longitudes, latitudes, siteCount, moonAges,
-                                    sunrises, sunsets, results);
+  const int result =
+      definitionDayIn(date, longitude, latitude, moonAge, sunrise, sunset, nullptr, nullptr);
   leaveCallFpEnv(caller);
-  return succeeded;
+  return result;
 }
 
-int traceDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
-             double* sunset, DayTrace& trace) {
-  DayRun run;
-  run.path = SunPath::ExtendedOnly;
-  run.trace = &trace;
-  return runDay(date, longitude, latitude, moonAge, sunrise, sunset, run);
+bool traceFastPath(double date, double longitude, double latitude, FastTrace& trace) {
+  trace = FastTrace{};
+  CallerFpEnv caller;
+  enterCallFpEnv(caller);
+  PreparedDay day;
+  const bool reached = prepareDay(date, longitude, latitude, day);
+  if (reached) traceFastSunEvents(FastDay{day.days, day.lambda, day.phi}, trace);
+  leaveCallFpEnv(caller);
+  return reached;
 }
 
 }  // namespace tavrel

@@ -23,9 +23,12 @@ constexpr double Safety = 64;
 // takes: 8.2e-4 at most ("Rates").
 constexpr double SunRate = 1e-3;
 
-// |Δα|, |Δδ| ≤ PlaceCoefficient·U·(1 + 1/|cos α0|)·(1 + 1/|sin q|) / cos δ at the same instant
-// ("The Sun's place").
+// |Δα|, |Δδ| ≤ (PlaceCoefficient + ElementCoefficient·S)·U·(1 + 1/|cos α0|)·(1 + 1/|sin q|) /
+// cos δ at the same instant, S the sum of the magnitudes of the terms of the eccentricity's, the
+// perihelion's, the node's and the inclination's polynomials, which the fast path evaluates in
+// double ("The Sun's place").
 constexpr double PlaceCoefficient = 4096;
+constexpr double ElementCoefficient = 1024;
 // |Δ(step)| of a Kepler pass, radians ("Kepler's equation").
 constexpr double KeplerStepCoefficient = 32;
 // Below this the definition's own divisions by cos α0 and sin q have magnified its rounding

@@ -1,11 +1,13 @@
 #include "fast/fast_sun.h"
 
 #include "common/x87.h"
+#include "export/fp_guard.h"
 #include "fast/kernel.h"
 #include "sun/solar_place.h"
 #include "sun/sun_events.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace tavrel {
 namespace {
@@ -80,15 +82,75 @@ DayInputs dayInputs(const DayNumbers& days, double lambda, double phi, const Day
 
 }  // namespace fast
 
-bool fastSunEvents(const DayNumbers& days, double lambda, double phi, double& sunrise,
-                   double& sunset, FastTrace* trace) {
-  const fast::DayInputs in = fast::dayInputs(days, lambda, phi);
-  fast::DayOutcome out;
-  fast::kernel()(&in, 1, &out, trace);
-  if (!out.accepted) return false;
-  sunrise = out.sunrise;
-  sunset = out.sunset;
-  return true;
+namespace {
+
+fast::DayInputs inputsOf(const FastDay& day, const fast::DayInputs* before = nullptr) {
+  return fast::dayInputs(day.days, day.lambda, day.phi, before);
+}
+
+FastResult resultOf(const fast::DayOutcome& outcome) {
+  return FastResult{outcome.refusal, outcome.sunrise, outcome.sunset};
+}
+
+}  // namespace
+
+void fastSunEvents(const FastDay* days, int count, FastResult* out) {
+  const fast::Kernel kernel = fast::kernel();
+  fast::DayInputs in[fast::MaxGroupDays];
+  for (int first = 0; first < count; first += fast::MaxGroupDays) {
+    const int n = count - first < fast::MaxGroupDays ? count - first : fast::MaxGroupDays;
+    // Each day takes what it shares with the day before it from that day's inputs (for the
+    // first of a group, the last of the group before, which was full).
+    for (int g = 0; g < n; ++g) {
+      const fast::DayInputs* before =
+          g > 0 ? &in[g - 1] : first > 0 ? &in[fast::MaxGroupDays - 1] : nullptr;
+      in[g] = inputsOf(days[first + g], before);
+    }
+    fast::DayOutcome group[fast::MaxGroupDays];
+    kernel(in, n, group, nullptr);
+    bool refused = false;
+    for (int g = 0; g < n; ++g) {
+      if (group[g].refusal == FastRefusal::None) continue;
+      refused = true;
+      // A day of a group that faulted is tried again alone, as a single day would run.
+      if (group[g].faulted && n > 1) {
+        clearFaultFlags();
+        kernel(&in[g], 1, &group[g], nullptr);
+      }
+    }
+    // A refusal may leave a fault flag raised; an accepted group raised none.
+    if (refused) clearFaultFlags();
+    for (int g = 0; g < n; ++g) out[first + g] = resultOf(group[g]);
+  }
+}
+
+FastResult traceFastSunEvents(const FastDay& day, FastTrace& trace) {
+  const fast::DayInputs in = inputsOf(day);
+  fast::DayOutcome outcome;
+  fast::kernel()(&in, 1, &outcome, &trace);
+  if (outcome.refusal != FastRefusal::None) clearFaultFlags();
+  return resultOf(outcome);
+}
+
+const char* fastRefusalName(FastRefusal why) {
+  switch (why) {
+    case FastRefusal::None: return "accepted";
+    case FastRefusal::KeplerStoppingTest: return "Kepler's stopping test";
+    case FastRefusal::CosAlpha0NearZero: return "cos α0 near 0";
+    case FastRefusal::PrecessedQuadrant: return "quadrant of the precessed right ascension";
+    case FastRefusal::SinQNearZero: return "sin q near 0";
+    case FastRefusal::DayBefore: return "day-before test";
+    case FastRefusal::HourAngleCosineNearZero: return "hour angle's cosine near 0";
+    case FastRefusal::NoHourAngle: return "no hour angle, or |cos H| near 1";
+    case FastRefusal::TrialTimeTooUncertain: return "trial time too uncertain for the slope";
+    case FastRefusal::SiderealDifferenceNearZero: return "sidereal difference near 0";
+    case FastRefusal::TimeNear24: return "time near 24 h";
+    case FastRefusal::TimeNear0: return "time near 0 h";
+    case FastRefusal::StoppingTest: return "stopping test";
+    case FastRefusal::ClockTimeEdge: return "clock-time edge";
+    case FastRefusal::ArithmeticFault: return "arithmetic fault";
+  }
+  return "unknown";
 }
 
 }  // namespace tavrel

@@ -1,11 +1,54 @@
 // The fast path: both of the Sun's searches in double precision, side by side, accepted only
-// where a derived bound shows that the definition's extended searches give the same bits.
+// where a derived bound shows that the definition's extended searches give the same bits. One
+// entry, fastSunEvents, takes a batch of days and answers for each: its times, or refused.
 #pragma once
 
 #include "calendar/day_numbers.h"
 #include "sun/search_rule.h"
 
 namespace tavrel {
+
+// Why the fast path left a day to the definition: the first of its conditions (the margins of
+// docs/fast-path.md, or a fault flag) that did not hold. None: the day was accepted.
+enum class FastRefusal {
+  None,
+  KeplerStoppingTest,
+  CosAlpha0NearZero,
+  PrecessedQuadrant,
+  SinQNearZero,
+  DayBefore,
+  HourAngleCosineNearZero,
+  NoHourAngle,
+  TrialTimeTooUncertain,
+  SiderealDifferenceNearZero,
+  TimeNear24,
+  TimeNear0,
+  StoppingTest,
+  ClockTimeEdge,
+  ArithmeticFault,
+};
+
+// A short English name of the reason, for reports ("clock-time edge").
+const char* fastRefusalName(FastRefusal why);
+
+// One day as the fast path takes it: its day numbers and the site in radians (east and north
+// positive).
+struct FastDay {
+  DayNumbers days;
+  double lambda, phi;
+};
+
+// The fast path's answer for one day: where `refusal` is None, `sunrise` and `sunset` are
+// exactly the definition's encoded times; else they are unset and the definition must decide.
+struct FastResult {
+  FastRefusal refusal;
+  double sunrise, sunset;
+};
+
+// Both searches of each of `count` days (any number from 1), in the call's floating-point
+// environment, which must have no fault flag raised on entry; none is raised on return. Days
+// that share a site take what depends only on the site from the first of them.
+void fastSunEvents(const FastDay* days, int count, FastResult* out);
 
 // One pass of a fast search, with the bounds it was judged by (hours unless said).
 struct FastPassTrace {
@@ -29,20 +72,15 @@ struct FastSearchTrace {
   FastPassTrace pass[MaxPasses];
 };
 
-// How the fast path went on one call.
+// How the fast path went on one day, pass by pass: for the tests and the sweep.
 struct FastTrace {
   bool accepted;
-  const char* refusal;        // the first condition that sent the call on, or nullptr
+  FastRefusal refusal;
   FastSearchTrace search[2];  // sunrise, sunset
 };
 
-// Both searches in double precision for the day `days` at the site (`lambda`, `phi`) in
-// radians, in the call's floating-point environment. True when both settled with every decision
-// clear of its edge by its margin and no fault: then `sunrise` and `sunset` are exactly the
-// definition's encoded times. False: the definition must decide, after the fault flags this may
-// have raised are cleared. `trace`, if given, receives how it went.
-bool fastSunEvents(const DayNumbers& days, double lambda, double phi, double& sunrise,
-                   double& sunset, FastTrace* trace = nullptr);
+// fastSunEvents for the one day `day`, reporting how it went into `trace`; returns its result.
+FastResult traceFastSunEvents(const FastDay& day, FastTrace& trace);
 
 // The instruction set the fast path runs on: AVX2 with FMA where the processor has both (and
 // the build has that kernel), else SSE2. Chosen once, at the first call.

@@ -1,4 +1,4 @@
 // The fast path's kernel on AVX2 with fused multiply-adds, built for that instruction set alone
 // and called only where the processor has it. Two days go through one four-lane group.
 #define TAVREL_FAST_ISA avx2
-#include "fast/sun_kernel.h"
+#include "fast/sun_kernel.inc"

@@ -24,10 +24,10 @@ struct DayInputs {
   double cosTheta;
 };
 
-// A day's result from the fast path: both times, encoded, where it was accepted.
+// A day's result from one kernel call: both times, encoded, where it was accepted.
 struct DayOutcome {
-  bool accepted;
-  bool faulted;  // refused because a lane of its group raised a fault flag
+  FastRefusal refusal;  // None where accepted; else the first refusal of its two lanes
+  bool faulted;         // a lane of its group raised a fault flag: refused whatever its own lanes
   double sunrise;
   double sunset;
 };
@@ -36,8 +36,9 @@ struct DayOutcome {
 constexpr int MaxGroupDays = 2;
 
 // Runs `count` days (1 to MaxGroupDays) in the call's floating-point environment and fills
-// `out`; `trace`, if given, receives how the first day went. A day is refused where any lane of
-// the group raised a fault flag: the caller clears the flags before the next group.
+// `out`; `trace`, if given, receives how the first day went. Every day is refused where any lane
+// of the group raised a fault flag, and the flag stays raised: fastSunEvents clears it and runs
+// each such day again alone.
 using Kernel = void (*)(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
 
 // The kernel of the instruction set fastIsa() chose, and the inputs of one day for it. `before`,

@@ -6,7 +6,7 @@
 // Sine and cosine: the argument is reduced by k multiples of π/2 (Cody and Waite, π/2 in four
 // parts, the first three of 33 bits so that k·part is exact for |k| < 2^20; near a multiple of
 // π/2, where the reduced argument is small, the subtractions are exact too), then odd and even
-// polynomials on [-π/4, π/4]. Domain |x| ≤ 2^19; the fast path's arguments stay below 40.
+// polynomials on [-π/4, π/4]. Domain |x| ≤ 2^19; the fast path's arguments stay below 8.
 // Arc tangent: one division maps |x| to [-tan π/8, tan π/8] about 0, π/4 or π/2, then an odd
 // polynomial. Polynomials are near-minimax (Chebyshev) fits, evaluated by Estrin's scheme.
 #pragma once

@@ -1,4 +1,4 @@
-// The clock-time encoding of a time in decimal hours, and the times at which it changes.
+// The clock-time encoding of a time in decimal hours.
 #pragma once
 
 namespace tavrel {
@@ -7,11 +7,5 @@ namespace tavrel {
 // rounded down; a carry never wraps the hour (23:59:45 gives 24.00). Negative times (grazing
 // days) give negative hours and minutes, truncated: -5.4773 gives -5.28.
 double encodeClockTime(double hours);
-
-// Hours from `hours` to the nearest time at which encodeClockTime changes its result: for a time
-// of 0 or more every half minute past a whole minute, and 0 (below it a time is negative);
-// for a negative time every whole minute (its minutes truncate), 0 among them. Whole hours are
-// no edge for a positive time: 5:59:59 carries to 6.00, as 6:00:00 gives.
-long double clockTimeEdgeDistance(double hours);
 
 }  // namespace tavrel

@@ -43,17 +43,21 @@ long double tropicalCenturies(long double tau) {
   return (1.260132857e-17L * d + 2.737909288e-5L) * d;
 }
 
+long double meanAnomaly(long double T) {
+  const long double Ma = 628.288592L * T + (-0.036149841L) - 2.86525e-6L * (T * T);
+  // Truncation keeps the sign: a negative Ma (before 1950-01-03 00:35 UT) gives Mn in (-2π, 0].
+  return (Ma * InvTwoPi - Int(Ma * InvTwoPi)) * TwoPi;
+}
+
 EarthOrbit earthOrbit(long double tau) {
   const long double T = tropicalCenturies(tau);
   const long double T2 = T * T;
   EarthOrbit o;
   o.e = 0.01673012L - 4.192e-5L * T - 1.3e-7L * T2;
-  const long double Ma = 628.288592L * T + (-0.036149841L) - 2.86525e-6L * T2;
   o.omega = 0.0097864L * T + (-1.262568078L) + 2.55497e-6L * T2;
   o.node = 3.044140013L - 0.00421225519L * T + 2.0847e-7L * T2;
   o.incl = 0.00022713521L * T - 2.618e-7L * T2;
-  // Truncation keeps the sign: a negative Ma (before 1950-01-03 00:35 UT) gives Mn in (-2π, 0].
-  o.Mn = (Ma * InvTwoPi - Int(Ma * InvTwoPi)) * TwoPi;
+  o.Mn = meanAnomaly(T);
   return o;
 }
 

@@ -42,11 +42,14 @@ struct SolarPlace {
 // `decimalYear` as the calendar gives it (year + (month - 1)/12 + day/365).
 PrecessionAngles precessionAngles(long double decimalYear);
 
-// Days from B1950.0 and tropical centuries from B1950.0 at `tau`, an instant as a Modified Julian
-// Date on the UTC+9-based day-number scale; the orbit's elements are polynomials in the
-// centuries.
+// Tropical centuries from B1950.0 at `tau`, an instant as a Modified Julian Date on the
+// UTC+9-based day-number scale.
 long double tropicalCenturies(long double tau);
+// The Earth's orbital elements at `tau`: polynomials in those centuries.
 EarthOrbit earthOrbit(long double tau);
+// The mean anomaly reduced by truncation, (-2π, 2π), at `T` tropical centuries from B1950.0:
+// earthOrbit's Mn.
+long double meanAnomaly(long double T);
 
 // Solves Kepler's equation by fixed-point iteration from 0; `passes`, if given, receives the
 // number of iterations. Returns the eccentric anomaly E in radians.

@@ -62,26 +62,18 @@ SunEventPass sunEventPass(const SunSearchInputs& in, SunEvent event, long double
   return pass;
 }
 
-int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot, EventTrace* trace) {
+int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot,
+                SearchObserver* observer) {
   long double t = event == SunEvent::Sunrise ? SunriseStart : SunsetStart;
-  EventTrace local;
-  EventTrace& tr = trace != nullptr ? *trace : local;
-  tr = EventTrace{0, false, false, 0, 0, 0};
   for (int passes = 1;; ++passes) {
     const SunEventPass pass = sunEventPass(in, event, t);
-    tr.passes = passes;
-    tr.cH = pass.cH;
-    if (arithmeticFaultRaised(pass.X)) {  // every faulting step feeds X
-      tr.faulted = true;
-      return 0;
-    }
+    const bool faulted = arithmeticFaultRaised(pass.X);  // every faulting step feeds X
+    const bool settled = !faulted && settles(pass.h, static_cast<double>(t));
+    if (observer != nullptr) observer->passed(t, pass, faulted, settled);
+    if (faulted) return 0;
     *slot = pass.h;
-    tr.hours = pass.h;
-    tr.course = tr.course * 32 + (pass.dayBefore ? 1 : 0) + (pass.addedTurn ? 2 : 0) +
-                (pass.took24 ? 4 : 0) + (pass.added24 ? 8 : 0) + (pass.h >= t ? 16 : 0);
-    tr.settled = settles(pass.h, static_cast<double>(t));
     // After the last pass its time stands even if it has not settled.
-    if (tr.settled || passes == MaxPasses) return passes;
+    if (settled || passes == MaxPasses) return passes;
     t = pass.h;
   }
 }

@@ -5,8 +5,6 @@
 
 #include "sun/solar_place.h"
 
-#include <cstdint>
-
 namespace tavrel {
 
 enum class SunEvent { Sunrise, Sunset };
@@ -34,17 +32,15 @@ struct SunEventPass {
   bool added24;    // the time lay below 0 and was brought up by 24
 };
 
-// How one search ended, for callers that need more than its pass count.
-struct EventTrace {
-  int passes;      // passes started; 0 when the search was not reached
-  bool settled;    // the last pass moved the time by less than 0.002 h
-  bool faulted;    // an arithmetic fault ended the search (no rise or set)
-  long double cH;  // the last pass's hour-angle cosine: below -1 the Sun stays up all day
-                   // (polar day), above 1 it stays down (polar night)
-  double hours;    // the time in decimal hours the search ended with, before encoding
-  std::uint64_t course;  // the way each pass's decisions went (day before, the three wraps,
-                         // the sign of its step), five bits a pass: it changes where any of
-                         // them does
+// Watches a search pass by pass (the traces of the tool and the tests); the library's own
+// searches run without one.
+struct SearchObserver {
+  // After each pass from trial time `t`: `faulted` where an arithmetic fault ended the search
+  // there, `settled` where the pass moved the time by less than the tolerance.
+  virtual void passed(long double t, const SunEventPass& pass, bool faulted, bool settled) = 0;
+
+ protected:
+  ~SearchObserver() = default;
 };
 
 // Local sidereal time at 00:00 UTC+9 of the day `dayNumber`, at east longitude `lambda`
@@ -61,8 +57,8 @@ SunEventPass sunEventPass(const SunSearchInputs& in, SunEvent event, long double
 // at most 11 passes. `slot` holds the newest time in decimal hours after each pass, so an
 // interrupted search leaves the last completed pass there (or the caller's value before the
 // first). Returns the number of passes, or 0 when an arithmetic fault ended the search (no rise
-// or set: polar day or night). `trace`, if given, receives how the search ended.
+// or set: polar day or night). `observer`, if given, sees every pass.
 int searchEvent(const SunSearchInputs& in, SunEvent event, double* slot,
-                EventTrace* trace = nullptr);
+                SearchObserver* observer = nullptr);
 
 }  // namespace tavrel

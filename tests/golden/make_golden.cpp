@@ -6,7 +6,7 @@
 //   make_golden > tests/golden/outputs.txt
 #include "calendar/day_numbers.h"
 #include "day_cases.h"
-#include "export/day_run.h"
+#include "export/trace_day.h"
 #include "golden/golden_file.h"
 #include "moon/moon_age.h"
 

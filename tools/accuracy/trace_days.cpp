@@ -2,7 +2,7 @@
 // writes for each "result moonAge sunrise sunset sunriseHours sunsetHours": the library's
 // result and outputs, and the unrounded decimal hours each search ended with before its
 // encoding ("nan" for what was not stored or not reached).
-#include "export/day_run.h"
+#include "export/trace_day.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,25 @@
+// The fast path's vector functions of one instruction set behind plain functions over arrays, so
+// that a test unit built for the baseline can measure the AVX2 build's without a line of AVX2
+// code of its own: it asks the processor first, and calls into them only where it has AVX2.
+#pragma once
+
+struct VectorMathLanes {
+  void (*sinCos2)(const double* x, double* s, double* c);  // two lanes
+  void (*atan2)(const double* x, double* a);
+  void (*smallAtan2)(const double* x, double* a);
+  void (*sinCos4)(const double* x, double* s, double* c);  // four lanes; null where none
+  void (*atan4)(const double* x, double* a);
+  // The build's constants the arc tangent returns at ±∞ and changes its reduction at.
+  double halfPiHigh, tanEighthPi, tanThreeEighthsPi;
+};
+
+namespace tavrel {
+namespace fast {
+namespace sse2 {
+VectorMathLanes vectorMathLanes();
+}
+namespace avx2 {
+VectorMathLanes vectorMathLanes();
+}
+}  // namespace fast
+}  // namespace tavrel
