@@ -239,6 +239,55 @@ TEST(FastPath, ADayRefusedInAGroupLeavesTheOtherAsItIsAlone) {
   tavrel::useFastIsa(chosen);
 }
 
+// What the processor itself reports, asked here and not through the library: whether it has
+// AVX2 and FMA, and whether this build carries the kernel for them (x86 with GCC or Clang).
+bool processorHasAvx2Kernel() {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+  return false;
+#endif
+}
+
+// The kernel chosen at the first call is the AVX2 one exactly where the processor has AVX2 and
+// FMA (a choice the other way round gives the same bits there, and faults on a processor
+// without them); then each kernel the processor can run, chosen explicitly, is the one called
+// and gives the definition's bits on the worked days, accepting them itself.
+TEST(FastIsa, TheProcessorsKernelIsChosenAndEachOfItsKernelsAnswers) {
+  const bool avx2 = processorHasAvx2Kernel();
+  const tavrel::FastIsa chosen = tavrel::fastIsa();
+  EXPECT_EQ(chosen, avx2 ? tavrel::FastIsa::Avx2 : tavrel::FastIsa::Sse2);
+  EXPECT_EQ(tavrel::fast::kernel(),
+            avx2 ? &tavrel::fast::avx2::sunGroup : &tavrel::fast::sse2::sunGroup);
+  const std::set<std::string> worked = {"DefaultSite2000Jan01", "Tokyo2020Jun21", "Tokyo2020Dec21",
+                                        "Tokyo1967Jan01TruncatedSiderealTime",
+                                        "London1900Feb12SunsetAbove24", "NewYork2020Jun21"};
+  const struct {
+    tavrel::FastIsa isa;
+    tavrel::fast::Kernel kernel;
+  } kernels[] = {{tavrel::FastIsa::Sse2, &tavrel::fast::sse2::sunGroup},
+                 {tavrel::FastIsa::Avx2, &tavrel::fast::avx2::sunGroup}};
+  for (const auto& k : kernels) {
+    const bool runs = k.isa == tavrel::FastIsa::Sse2 || avx2;
+    ASSERT_EQ(tavrel::useFastIsa(k.isa), runs);
+    if (!runs) continue;
+    EXPECT_EQ(tavrel::fastIsa(), k.isa);
+    EXPECT_EQ(tavrel::fast::kernel(), k.kernel);
+    for (const DayCase& c : DayCases) {
+      if (worked.count(c.name) == 0) continue;
+      const Outputs l = library(c.date, c.longitude, c.latitude);
+      tavrel::DayTrace trace;
+      const Outputs d = definition(c.date, c.longitude, c.latitude, trace);
+      EXPECT_FALSE(l.fellBack) << c.name << ": " << tavrel::fastRefusalName(l.fast.refusal);
+      EXPECT_EQ(l.result, d.result) << c.name;
+      EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << c.name;
+      EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << c.name;
+    }
+  }
+  tavrel::useFastIsa(chosen);
+}
+
 // The kernel the library chooses on the processor it runs on, with the answers it gives there.
 // CTest runs this under an emulated processor without AVX2 (qemu-x86_64 -cpu Nehalem) and names
 // the kernel that must be chosen there in TAVREL32_EXPECTED_FAST_ISA; run without it, the test

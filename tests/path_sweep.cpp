@@ -1,16 +1,19 @@
 // The library (the fast path with its fallback) against the definition alone: every output and
 // result, and every quantity the fast path bounds against its bound.
 //
-//   tavrel32_path_sweep [RANDOM_CALLS] [HUNT_LINES] [SEED] [THREADS] [sse2|avx2]
+//   tavrel32_path_sweep [RANDOM_CALLS] [HUNT_LINES] [SEED] [THREADS] [sse2|avx2|auto] [far]
 //                       (default 10^6 calls, 200 lines, seed 1, all cores)
 //
-// The random sweep draws days from 0001 to 9999, half of them in 1800..2200; longitudes over the
+// The random sweep draws days from 0001 to 9999, half of them in 1800..2200 (with `far`, every
+// day, hunt line and unsettled search in the years 55,000 to 65,000, where one step of the
+// instant's rounding to extended precision outgrows the trial times' own bound); longitudes over the
 // circle; latitudes uniform on half the calls and within 8° of a polar circle on the other half.
 // Random calls almost never reach the rare edges, so the hunt goes after them: each line is a
 // day near an equinox or a solstice and a latitude beyond 80° or near a polar circle (either
 // hemisphere); the longitude, which only shifts the sidereal time, is scanned across the circle,
 // and wherever the definition's course changes between two scan points (a pass count, the day
-// before, a wrap of the hour, the sign of a step, the result, an encoded minute) the two are
+// before, a wrap of the hour, the sign of a step, the result, an encoded minute, the number of
+// Kepler iterations at any pass) the two are
 // bisected down to adjacent doubles and both sides compared.
 //
 // Each hunt line also finds a search that the definition ends unsettled at the pass limit (near a
@@ -50,6 +53,17 @@
 
 namespace {
 
+// The years of every call: 55,000 to 65,000 in place of the usual ones.
+bool FarYears = false;
+constexpr int FarFirstYear = 55000, FarYearSpan = 10000;
+
+// The OLE date of a day in the far years, `u` in [0, 1).
+double farDate(double u) {
+  const double first = static_cast<double>(daysFromCivil(FarFirstYear, 1, 1) + 25569);
+  const double last = static_cast<double>(daysFromCivil(FarFirstYear + FarYearSpan, 1, 1) + 25569);
+  return std::floor(first + u * (last - first));
+}
+
 // The largest ratio of a measured difference to its bound, and where it was.
 struct Worst {
   double ratio = 0, difference = 0;
@@ -67,10 +81,18 @@ struct Worst {
   }
 };
 
-enum Quantity { Place, HourCosine, PassHours, TrialTime, FinalHours, QuantityCount };
+enum Quantity {
+  Place, HourCosine, HourCosineAlong, PassHours, TrialTime, FinalHours, Slope, QuantityCount
+};
 const char* const QuantityNames[QuantityCount] = {
-    "Sun's place (rad)", "hour angle's cosine", "a pass's time at one trial time (h)",
-    "trial time across passes (h)", "final time (h)"};
+    "Sun's place (rad)", "hour angle's cosine", "hour angle's cosine along the search",
+    "a pass's time at one trial time (h)", "trial time across passes (h)", "final time (h)",
+    "the definition's slope |dh/dt| (h/h)"};
+
+// The step of trial time, hours, over which the definition's slope is measured: far above the
+// rounding of its times (1e-15 h) against the smallest slope (3.8e-3), far below the reach over
+// which the fast path assumes its slope (a tenth of sin H).
+constexpr double SlopeStep = 1e-8;
 
 struct Tally {
   std::uint64_t calls = 0, differing = 0, fellBack = 0, succeeded = 0, succeededFellBack = 0;
@@ -151,7 +173,18 @@ void checkBounds(double date, double lon, double lat, const tavrel::FastTrace& f
       // Along the definition's search.
       t.worst[TrialTime].add(std::fabs(static_cast<double>(tDef) - p.t), p.tBound, where);
       const tavrel::SunEventPass along = tavrel::sunEventPass(in, event, tDef);
+      t.worst[HourCosineAlong].add(std::fabs(static_cast<double>(along.cH - p.cH)), p.cHBound,
+                                   where);
       t.worst[FinalHours].add(std::fabs(along.h - p.h), p.hTotalBound, where);
+      // The definition's own slope at the fast trial time against the slope the fast path
+      // assumed there (from the Sun's largest angular speed): one step, on one side of midnight.
+      const double t2 = p.t + SlopeStep;
+      if ((p.t > 24) == (t2 > 24)) {
+        double dh = tavrel::sunEventPass(in, event, t2).h - def.h;
+        if (dh > 12) dh -= 24;  // a wrap of the hour between the two
+        if (dh < -12) dh += 24;
+        t.worst[Slope].add(std::fabs(dh) / (t2 - p.t), p.slope, where);
+      }
       tDef = along.h;
       ++t.passesChecked;
     }
@@ -251,7 +284,8 @@ void randomCalls(std::uint64_t seed, std::uint64_t first, std::uint64_t count, T
   std::uniform_real_distribution<double> modern(-36524, 109574), any(-693593, 2958465),
       lon(-180, 180), lat(-90, 90), polar(58.5, 74.5);
   for (std::uint64_t i = 0; i < count; ++i) {
-    const double date = std::floor((i & 1) ? modern(rng) : any(rng));
+    const double date = FarYears ? farDate(std::ldexp(static_cast<double>(rng() >> 11), -53))
+                                 : std::floor((i & 1) ? modern(rng) : any(rng));
     const double longitude = lon(rng);
     const double latitude = (i & 2) ? lat(rng) : (rng() & 1 ? 1 : -1) * polar(rng);
     compare(date, longitude, latitude, false, t);
@@ -275,6 +309,24 @@ std::uint64_t course(double date, double lon, double lat) {
     mix(e->course);
     mix(e->faulted ? 1 : 0);
   }
+  // Kepler's iteration count at each pass of the definition's searches: each iteration's
+  // stopping test is a decision of the fast path too.
+  tavrel::SunSearchInputs in;
+  tavrel::PrecessionAngles prec;
+  if (!definitionInputs(date, lon, lat, in, prec)) return h;
+  for (int k = 0; k < 2; ++k) {
+    const tavrel::SunEvent event = k == 0 ? tavrel::SunEvent::Sunrise : tavrel::SunEvent::Sunset;
+    const tavrel::EventTrace& e = k == 0 ? tr.sunrise : tr.sunset;
+    double tDef = k == 0 ? tavrel::SunriseStart : tavrel::SunsetStart;
+    for (int n = 0; n < e.passes && !e.faulted; ++n) {
+      const long double tau = in.dayNumber + (tDef > 24 ? -1.0L : 0.0L) + tDef * (1.0L / 24);
+      const tavrel::EarthOrbit o = tavrel::earthOrbit(tau);
+      int iterations = 0;
+      tavrel::eccentricAnomaly(o.e, o.Mn, &iterations);
+      mix(static_cast<std::uint64_t>(iterations));
+      tDef = tavrel::sunEventPass(in, event, tDef).h;
+    }
+  }
   return h;
 }
 
@@ -290,8 +342,8 @@ void unsettledLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
       lon(-180, 180);
   for (int tries = 0; tries < 20000; ++tries) {
     const double solstice = (rng() & 1) ? 172 : 355;  // days into a year from 1899-12-30
-    const double date =
-        std::floor(std::floor(years(rng)) * 365.2425 + solstice + std::floor(days(rng)));
+    const double year = std::floor(years(rng)) + (FarYears ? FarFirstYear + 1800 - 1900 : 0);
+    const double date = std::floor(year * 365.2425 + solstice + std::floor(days(rng)));
     const double la = (rng() & 1 ? 1 : -1) * lat(rng), lo = lon(rng);
     double age = Kept, rise = Kept, set = Kept;
     tavrel::DayTrace tr;
@@ -314,8 +366,9 @@ void huntLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
   std::uniform_real_distribution<double> unit(0, 1);
   // A year from 0001 to 9999, half of them in 1800..2200; a day around an equinox (within 20
   // days) or a solstice (within 6).
-  const int year = (line & 1) ? 1800 + static_cast<int>(unit(rng) * 400)
-                              : 1 + static_cast<int>(unit(rng) * 9998);
+  const int usual = (line & 1) ? 1800 + static_cast<int>(unit(rng) * 400)
+                               : 1 + static_cast<int>(unit(rng) * 9998);
+  const int year = FarYears ? FarFirstYear + static_cast<int>(unit(rng) * FarYearSpan) : usual;
   const int kind = static_cast<int>(line / 2 % 4);  // March, June, September, December
   const int month = 3 + 3 * kind;
   const int spread = (kind % 2 == 0) ? 20 : 6;
@@ -363,6 +416,7 @@ int main(int argc, char** argv) {
   const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
   // The fast path's instruction set: "sse2", "avx2", or the one the processor gives.
   const std::string isa = argc > 5 ? argv[5] : "auto";
+  FarYears = argc > 6 && std::string(argv[6]) == "far";
   if ((isa == "sse2" && !tavrel::useFastIsa(tavrel::FastIsa::Sse2)) ||
       (isa == "avx2" && !tavrel::useFastIsa(tavrel::FastIsa::Avx2))) {
     std::printf("this processor or build has no %s kernel\n", isa.c_str());

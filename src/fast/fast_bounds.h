@@ -34,6 +34,12 @@ constexpr double KeplerStepCoefficient = 32;
 // Below this the definition's own divisions by cos α0 and sin q have magnified its rounding
 // past any useful bound: the day goes to the definition ("The Sun's place").
 constexpr double SmallestDivisor = 1e-6;
+// Each path rounds the instant (day number plus hours/24, in days) to extended precision, within
+// half its ulp, at most 2^-64 of its magnitude: two instants from the same trial time differ by
+// up to 2^-63·(|τ| + InstantRoundingSlackDays) days, the slack covering the rounded t/24 ("Across
+// passes"). In hours, per day of |τ|:
+constexpr long double InstantRoundingHours = 24 * 0x1p-63L;
+constexpr long double InstantRoundingSlackDays = 2;
 // The slope of a pass is bounded by its derivative at the fast trial time only while the trial
 // time's uncertainty moves sin H by at most this fraction ("Across passes").
 constexpr double LinearReach = 0.1;

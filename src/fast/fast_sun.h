@@ -62,6 +62,7 @@ struct FastPassTrace {
   double h;            // the pass's new time
   double hBound;       // bound on |Δh| at the same t
   double hTotalBound;  // bound on |h - the definition's new time|
+  double slope;        // the bound on |dh/dt| of the pass, h per h, that hTotalBound assumed
 };
 
 struct FastSearchTrace {
