@@ -405,6 +405,14 @@ void huntLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
   }
 }
 
+// Calls found by earlier hunts, compared besides the rest (alone with 0 calls and 0 lines):
+// in the year 65,000, where trial times 2.8e-14 h apart at pass 2 give instants one rounding step
+// (4.4e-11 h) apart; an accepted call at a change of the definition's Kepler iteration count.
+constexpr double DirectCalls[][3] = {
+    {23054830, 17.444707431775722, -64.130897907443924},
+    {36805, -97.239828279069997, 35},
+};
+
 // Calls per block of the random sweep, a multiple of 4 so that every block has the same mix.
 constexpr std::uint64_t Block = 1 << 14;
 
@@ -449,6 +457,9 @@ int main(int argc, char** argv) {
 #endif
   Tally all;
   for (const Tally& t : tallies) all.merge(t);
+  Tally direct;
+  for (const auto& c : DirectCalls) compare(c[0], c[1], c[2], true, direct);
+  all.merge(direct);
 
   auto percent = [](std::uint64_t part, std::uint64_t whole) {
     return 100.0 * static_cast<double>(part) / static_cast<double>(std::max<std::uint64_t>(1, whole));
