@@ -69,6 +69,32 @@ TEST(Days, RunsOfDaysAtOneSiteGiveSyutubotusBits) {
   }
 }
 
+// Batches where a day could wrongly take what it shares with its neighbour: the site values when
+// only the latitude matches, the sidereal time of "the day before" from the day after (dates
+// descending, repeated, apart), a group whose retry succeeds falling through to the definition
+// too. Each day must still be SYUTUBOTU's, and the count its successes.
+TEST(Days, NeighbouringDaysShareOnlyWhatTheyShare) {
+  struct Batch {
+    const char* name;
+    std::vector<double> dates, lons, lats;
+  };
+  const double nearZero = 1e-310;  // a latitude whose day the fast path refuses and retries
+  const Batch batches[] = {
+      {"SameLatitudeOtherLongitude", {43, 44}, {30, -0.1276}, {51.5072, 51.5072}},
+      {"DescendingAtLondon", {45, 44, 43, 42}, {-0.1276}, {51.5072}},
+      {"RepeatedAndApart", {44, 44, 43, 100, 99, 99}, {-0.1276}, {51.5072}},
+      {"RetriedGroupBetweenTokyos", {44003, 44004, 44005, 44186},
+       {139.6917, 139.6917, 139.6917, 139.6917}, {35.6895, nearZero, nearZero, 35.6895}},
+  };
+  for (const Batch& b : batches) {
+    SCOPED_TRACE(b.name);
+    Days d(b.dates.size());
+    d.dates = b.dates;
+    for (std::size_t i = 0; i < b.lons.size(); ++i) d.lons[i] = b.lons[i], d.lats[i] = b.lats[i];
+    expectDayForDay(d, static_cast<int>(b.lons.size()));
+  }
+}
+
 TEST(Days, OutputsMayBeTheInputArraysThemselves) {
   // Each day's date is read before its moon age overwrites it.
   std::vector<double> dates{36526, 44003, 44186, NaN, 44004}, rises(5, Kept), sets(5, Kept);

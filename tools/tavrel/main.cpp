@@ -1,9 +1,11 @@
-// tavrel: the Moon's age, sunrise and sunset for days at one site, as a table, CSV or JSON.
+// tavrel: the almanac of dates of a clock at one site (sunrise, sunset, twilights, the Moon), or
+// the library's own days, as a table, CSV, JSON, an SVG chart or an iCalendar feed.
 #include "tavrel/arguments.h"
 #include "almanac/calendar.h"
 #include "tavrel/report.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace {
@@ -30,8 +32,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   tavrel_cli::TextWriter out(stdout);
-  if (!tavrel_cli::printReport(out, request)) {
-    std::fprintf(stderr, "tavrel: could not write the output\n");
+  try {
+    if (!tavrel_cli::printReport(out, request)) {
+      std::fprintf(stderr, "tavrel: could not write the output\n");
+      return 1;
+    }
+  } catch (const std::exception& e) {  // the almanac library refused (out of memory, say)
+    out.flush();
+    std::fprintf(stderr, "tavrel: %s\n", e.what());
     return 1;
   }
   return 0;
