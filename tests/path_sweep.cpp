@@ -16,6 +16,9 @@
 // Kepler iterations at any pass) the two are
 // bisected down to adjacent doubles and both sides compared.
 //
+// Every fourth hunt line also scans a day and a latitude within 60° where Kepler's iteration
+// count changes across the longitudes.
+//
 // Each hunt line also finds a search that the definition ends unsettled at the pass limit (near a
 // solstice at 60° to 69°) and compares 256 calls around it.
 //
@@ -293,8 +296,11 @@ void randomCalls(std::uint64_t seed, std::uint64_t first, std::uint64_t count, T
   }
 }
 
+std::uint64_t keplerCourse(double date, double lon, double lat, const tavrel::DayTrace& tr);
+
 // What the definition's course of a call is, as one number: it changes wherever any decision
-// of either search, the result or an encoded output does.
+// of either search, the result, an encoded output or a Kepler iteration count does.
+
 std::uint64_t course(double date, double lon, double lat) {
   double age = Kept, rise = Kept, set = Kept;
   tavrel::DayTrace tr;
@@ -309,8 +315,15 @@ std::uint64_t course(double date, double lon, double lat) {
     mix(e->course);
     mix(e->faulted ? 1 : 0);
   }
-  // Kepler's iteration count at each pass of the definition's searches: each iteration's
-  // stopping test is a decision of the fast path too.
+  mix(keplerCourse(date, lon, lat, tr));
+  return h;
+}
+
+// Kepler's iteration count at each pass of the definition's searches, as one number: each
+// iteration's stopping test is a decision of the fast path too.
+std::uint64_t keplerCourse(double date, double lon, double lat, const tavrel::DayTrace& tr) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   tavrel::SunSearchInputs in;
   tavrel::PrecessionAngles prec;
   if (!definitionInputs(date, lon, lat, in, prec)) return h;
@@ -361,6 +374,8 @@ void unsettledLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
   }
 }
 
+void scanLine(double date, double lat, double offset, Tally& t);
+
 void huntLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
   std::mt19937_64 rng(seed * 7919 + line * 104729 + 17);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -379,7 +394,36 @@ void huntLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
   const double sign = (line / 8) & 1 ? -1 : 1;
   const double lat = sign * ((line % 3 != 2) ? 80 + unit(rng) * 10
                                               : 66.5622 + (unit(rng) * 2 - 1) * 1.5);
-  const double offset = unit(rng) * (360.0 / ScanPoints);
+  scanLine(date, lat, unit(rng) * (360.0 / ScanPoints), t);
+}
+
+// Lines where Kepler's iteration count changes: a day and a latitude within 60° (either
+// hemisphere) found by rejection where some pass's count differs across the longitude's circle,
+// then scanned and bisected as the other lines.
+void keplerLine(std::uint64_t seed, std::uint64_t line, Tally& t) {
+  std::mt19937_64 rng(seed * 3571 + line * 65537 + 29);
+  std::uniform_real_distribution<double> unit(0, 1), lat(-60, 60);
+  auto counts = [](double date, double lon, double la) {
+    double age = Kept, rise = Kept, set = Kept;
+    tavrel::DayTrace tr;
+    tavrel::traceDay(date, lon, la, &age, &rise, &set, tr);
+    return keplerCourse(date, lon, la, tr);
+  };
+  for (int tries = 0; tries < 400; ++tries) {
+    const double u = unit(rng);
+    const double date = FarYears ? farDate(u) : std::floor(-693593 + u * (2958465 + 693593));
+    const double la = lat(rng);
+    // The ends of the circle are one meridian: the counts are compared at three of them.
+    const std::uint64_t west = counts(date, -179, la);
+    if (west == counts(date, -60, la) && west == counts(date, 60, la)) continue;
+    scanLine(date, la, unit(rng) * (360.0 / ScanPoints), t);
+    return;
+  }
+}
+
+// Scans the longitude across the circle at one day and latitude and bisects every change of the
+// definition's course to adjacent doubles, comparing both sides.
+void scanLine(double date, double lat, double offset, Tally& t) {
   ++t.lines;
   double prevLon = -180 + offset;
   std::uint64_t prev = course(date, prevLon, lat);
@@ -438,6 +482,7 @@ int main(int argc, char** argv) {
     for (std::uint64_t l; (l = nextLine++) < lines;) {
       huntLine(seed, l, t);
       unsettledLine(seed, l, t);
+      if (l % 4 == 0) keplerLine(seed, l, t);  // a quarter: each costs a line's 80000 calls
     }
     for (std::uint64_t b; (b = nextBlock++) < blocks;) {
       randomCalls(seed, b * Block, std::min(Block, calls - b * Block), t);
