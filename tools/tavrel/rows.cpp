@@ -97,8 +97,10 @@ DateRow rowOf(const tavrel32_almanac_date& d, const tavrel32_almanac_event* even
   row.skipped = d.skipped != 0;
   row.main = {d.libraryDay, d.result, d.hasMoonAge != 0, d.moonAge, false, false, 0, 0,
               Polar::None};
-  for (const LibraryDay& day : libraryDays) {
-    if (day.oleDay == d.libraryDay) row.main = day;
+  // the library's days run one a day from the first: the date's is found by its number
+  if (!libraryDays.empty()) {
+    const long at = d.libraryDay - libraryDays.front().oleDay;
+    if (at >= 0 && at < static_cast<long>(libraryDays.size())) row.main = libraryDays[at];
   }
   row.dayLength = static_cast<long>(d.dayLength);
   row.twilight = staysOf(d.twilight[static_cast<int>(r.twilightKind)]);
