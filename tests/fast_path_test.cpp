@@ -299,7 +299,9 @@ TEST(FastIsa, TheKernelChosenOnThisProcessorAnswers) {
   if (expected == nullptr) GTEST_SKIP() << "TAVREL32_EXPECTED_FAST_ISA is not set";
   const std::string chosen = tavrel::fastIsa() == tavrel::FastIsa::Avx2 ? "avx2" : "sse2";
   EXPECT_EQ(chosen, expected);
-  if (chosen == "sse2") EXPECT_FALSE(tavrel::useFastIsa(tavrel::FastIsa::Avx2));
+  if (chosen == "sse2") {
+    EXPECT_FALSE(tavrel::useFastIsa(tavrel::FastIsa::Avx2));
+  }
   // Clock times as minutes of the day; negative times keep their sign on both parts.
   auto minutes = [](double clock) {
     const double hours = std::trunc(clock);

@@ -166,6 +166,28 @@ inline std::vector<double> atanArguments(const VectorMathLanes& f) {
     }                                                                                     \
     EXPECT_LE(w.ulps, 1.0) << "at " << w.at;                                              \
   }                                                                                       \
+  TEST(Suite, SmallSineAndCosineWithinTheirBoundBelowSevenHundredths) {                      \
+    using namespace vector_math_check;                                                    \
+    const VectorMathLanes* f = (lanes);                                                   \
+    if (f == nullptr) GTEST_SKIP() << NoLanesReason;                                      \
+    std::mt19937_64 rng(11);                                                              \
+    std::uniform_real_distribution<double> x(-0.07, 0.07);                                \
+    Worst ws, wc;                                                                         \
+    for (int i = 0; i < 1000000; ++i) {                                                   \
+      const double a[2] = {x(rng), std::ldexp(x(rng), -(i % 40))};                        \
+      double s[2], c[2];                                                                  \
+      f->smallSinCos2(a, s, c);                                                           \
+      for (int k = 0; k < 2; ++k) {                                                       \
+        const long double ak = a[k];                                                      \
+        ws.take(ulpsOff(s[k], std::sin(ak)), a[k]);                                       \
+        wc.take(ulpsOff(c[k], std::cos(ak)), a[k]);                                       \
+      }                                                                                   \
+    }                                                                                     \
+    std::printf("small sin %.3f ulp at %a, cos %.3f ulp at %a\n", ws.ulps, ws.at, wc.ulps, \
+                wc.at);                                                                   \
+    EXPECT_LE(ws.ulps, 1.5) << "sin at " << ws.at;                                        \
+    EXPECT_LE(wc.ulps, 1.5) << "cos at " << wc.at;                                        \
+  }                                                                                       \
   TEST(Suite, SpecialArguments) {                                                         \
     const VectorMathLanes* f = (lanes);                                                   \
     if (f == nullptr) GTEST_SKIP() << vector_math_check::NoLanesReason;                   \

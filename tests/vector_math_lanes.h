@@ -7,6 +7,7 @@ struct VectorMathLanes {
   void (*sinCos2)(const double* x, double* s, double* c);  // two lanes
   void (*atan2)(const double* x, double* a);
   void (*smallAtan2)(const double* x, double* a);
+  void (*smallSinCos2)(const double* x, double* s, double* c);
   void (*sinCos4)(const double* x, double* s, double* c);  // four lanes; null where none
   void (*atan4)(const double* x, double* a);
   // The build's constants the arc tangent returns at ±∞ and changes its reduction at.

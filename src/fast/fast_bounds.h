@@ -29,6 +29,15 @@ constexpr double SunRate = 1e-3;
 // double ("The Sun's place").
 constexpr double PlaceCoefficient = 4096;
 constexpr double ElementCoefficient = 1024;
+// The reduced mean anomaly: the fast path's own rounding, in units of U, and the definition's
+// rounding of it, per radian of the unreduced anomaly Ma, in units of U (twice 8·2^-64 of |Ma|,
+// at the day number and at the instant). Through Kepler's equation and the chain of the place,
+// each U of it adds AnomalyCoefficient to the place's coefficient and KeplerAnomalyGain of itself
+// to a Kepler step ("The Sun's place").
+constexpr double AnomalyOwnUlps = 14;
+constexpr double AnomalyRounding = 1.0 / 128;
+constexpr double AnomalyCoefficient = 16;
+constexpr double KeplerAnomalyGain = 0.16;
 // |Δ(step)| of a Kepler pass, radians ("Kepler's equation").
 constexpr double KeplerStepCoefficient = 32;
 // Below this the definition's own divisions by cos α0 and sin q have magnified its rounding

@@ -3,6 +3,7 @@
 #include "common/x87.h"
 #include "export/fp_guard.h"
 #include "fast/kernel.h"
+#include "sun/solar_constants.h"
 #include "sun/solar_place.h"
 #include "sun/sun_events.h"
 
@@ -77,6 +78,12 @@ DayInputs dayInputs(const DayNumbers& days, double lambda, double phi, const Day
   in.z = static_cast<double>(prec.z);
   in.sinTheta = static_cast<double>(prec.sinTheta);
   in.cosTheta = static_cast<double>(prec.cosTheta);
+  const long double T0 = tropicalCenturies(days.dayNumber);
+  in.T0 = static_cast<double>(T0);
+  in.T1 = static_cast<double>(CenturiesPerDay +
+                              2 * CenturiesPerDaySquared * (days.dayNumber - B1950));
+  in.Mn0 = static_cast<double>(meanAnomaly(T0));
+  in.M1 = static_cast<double>(AnomalyPerCentury - 2 * AnomalyPerCenturySquared * T0);
   return in;
 }
 

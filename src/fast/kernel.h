@@ -22,6 +22,10 @@ struct DayInputs {
   double z;
   double sinTheta;
   double cosTheta;
+  // The centuries and the reduced mean anomaly at the day number itself (t = 0 on the day), as
+  // the definition forms them; the centuries' rate there, per day; and the mean anomaly's rate
+  // there, per century. A pass moves them to its own instant ("The Sun's place").
+  double T0, T1, Mn0, M1;
 };
 
 // A day's result from one kernel call: both times, encoded, where it was accepted.

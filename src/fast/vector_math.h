@@ -144,6 +144,19 @@ TAVREL_LANE_INLINE L smallAtanOf(L x) {
   return mulAdd(x * s, p, x);
 }
 
+// sin x and cos x for |x| ≤ 0.07 (Kepler's correction to the mean anomaly, |x| ≤ |e| ≤ 0.065):
+// their Taylor series to x⁹ and x¹⁰, whose next terms are below 10^-19 of the value.
+template <class L>
+TAVREL_LANE_INLINE void smallSinCosOf(L x, L& sine, L& cosine) {
+  const L s = x * x;
+  const L sp = mulAdd(mulAdd(mulAdd(L(1.0 / 362880), s, L(-1.0 / 5040)), s, L(1.0 / 120)), s,
+                      L(-1.0 / 6));
+  sine = mulAdd(x * s, sp, x);
+  const L cp = mulAdd(mulAdd(mulAdd(L(-1.0 / 3628800), s, L(1.0 / 40320)), s, L(-1.0 / 720)), s,
+                      L(1.0 / 24));
+  cosine = mulAdd(s * s, cp, mulAdd(s, L(-0.5), L(1.0)));
+}
+
 }  // namespace TAVREL_FAST_ISA
 }  // namespace fast
 }  // namespace tavrel

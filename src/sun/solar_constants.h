@@ -17,6 +17,15 @@ constexpr long double SunRadiusKm = 695989.0L;
 constexpr long double PrecessionT0 = 0.5L;
 // MJD of B1950.0 (Julian day 2433282.42334).
 constexpr long double B1950 = 33281.92334L;
+// Tropical centuries T from B1950.0 at d days past it: T = (CenturiesPerDaySquared·d +
+// CenturiesPerDay)·d, CenturiesPerDay being 1/36524.2196.
+constexpr long double CenturiesPerDay = 2.737909288e-5L;
+constexpr long double CenturiesPerDaySquared = 1.260132857e-17L;
+// The mean anomaly before its reduction, radians: Ma = AnomalyPerCentury·T + AnomalyAtB1950 -
+// AnomalyPerCenturySquared·T².
+constexpr long double AnomalyPerCentury = 628.288592L;
+constexpr long double AnomalyAtB1950 = -0.036149841L;
+constexpr long double AnomalyPerCenturySquared = 2.86525e-6L;
 // Kepler's iteration stops when a pass changes the anomaly by less than this, radians.
 constexpr long double KeplerTolerance = 1e-5L;
 

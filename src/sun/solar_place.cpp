@@ -39,12 +39,12 @@ PrecessionAngles precessionAngles(long double decimalYear) {
 
 long double tropicalCenturies(long double tau) {
   const long double d = tau - B1950;  // days from B1950.0
-  // 2.737909288e-5 is 1/36524.2196.
-  return (1.260132857e-17L * d + 2.737909288e-5L) * d;
+  return (CenturiesPerDaySquared * d + CenturiesPerDay) * d;
 }
 
 long double meanAnomaly(long double T) {
-  const long double Ma = 628.288592L * T + (-0.036149841L) - 2.86525e-6L * (T * T);
+  const long double Ma =
+      AnomalyPerCentury * T + AnomalyAtB1950 - AnomalyPerCenturySquared * (T * T);
   // Truncation keeps the sign: a negative Ma (before 1950-01-03 00:35 UT) gives Mn in (-2π, 0].
   return (Ma * InvTwoPi - Int(Ma * InvTwoPi)) * TwoPi;
 }
