@@ -5,7 +5,9 @@
 // that build's calls and days beside this one's.
 #include "tavrel32.h"
 
+#include "export/day.h"
 #include "export/day_run.h"
+#include "export/fp_guard.h"
 #include "export/trace_day.h"
 #include "fast/fast_sun.h"
 
@@ -63,8 +65,27 @@ int extendedCall(const Query& q, double* age, double* rise, double* set) {
   return tavrel::definitionDay(q.date, q.longitude, q.latitude, age, rise, set);
 }
 
+// The exported functions' types, for a library loaded at run time.
+using SyutubotuFn = int(TAVREL32_CALL*)(double, double, double, double*, double*, double*);
+using DaysFn = int(TAVREL32_CALL*)(int, const double*, const double*, const double*, int,
+                                   double*, double*, double*, int*);
+
+// SYUTUBOTU as the shared library exports it, whose fast path runs on the kernel the processor
+// gives. With --isa, this program's own copy of the computation behind the same entry (the
+// caller's environment kept aside, then the day), whose kernel the flag chooses.
+int TAVREL32_CALL copiedSyutubotu(double date, double longitude, double latitude, double* age,
+                                  double* rise, double* set) {
+  tavrel::CallerFpEnv caller;
+  tavrel::enterCallFpEnv(caller);
+  const int result = tavrel::computeDay(date, longitude, latitude, age, rise, set);
+  tavrel::leaveCallFpEnv(caller);
+  return result;
+}
+SyutubotuFn syutubotu = SYUTUBOTU;
+DaysFn libraryDays = tavrel32_days;
+
 int libraryCall(const Query& q, double* age, double* rise, double* set) {
-  return SYUTUBOTU(q.date, q.longitude, q.latitude, age, rise, set);
+  return syutubotu(q.date, q.longitude, q.latitude, age, rise, set);
 }
 
 template <int (*Call)(const Query&, double*, double*, double*)>
@@ -82,16 +103,12 @@ void BM_VariedDatesAndSites(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_VariedDatesAndSites, libraryCall)->Name("VariedDatesAndSites/library");
 BENCHMARK_TEMPLATE(BM_VariedDatesAndSites, extendedCall)->Name("VariedDatesAndSites/extended");
 
-// The exported functions' types, for a library loaded at run time.
-using SyutubotuFn = int(TAVREL32_CALL*)(double, double, double, double*, double*, double*);
-using DaysFn = int(TAVREL32_CALL*)(int, const double*, const double*, const double*, int,
-                                   double*, double*, double*, int*);
-
 // The queries through tavrel32_days (or `days`, another build's), a batch of `BatchDays` at a
 // time (a site per day).
 constexpr std::size_t BatchDays = 4096;
 void daysOf(const std::vector<Query>& queries, benchmark::State& state,
-            DaysFn days = tavrel32_days) {
+            DaysFn days = nullptr) {
+  if (days == nullptr) days = libraryDays;
   std::vector<double> dates, lons, lats;
   for (const Query& q : queries) {
     dates.push_back(q.date), lons.push_back(q.longitude), lats.push_back(q.latitude);
@@ -267,7 +284,9 @@ std::string takeFlag(int& argc, char** argv, const std::string& name) {
 }  // namespace
 
 // Besides Google Benchmark's flags:
-//   --isa=sse2|avx2        the fast path's instruction set (default: what the processor has)
+//   --isa=sse2|avx2|avx512 the fast path's instruction set (default: what the processor has);
+//                          the library's calls and days are then this program's own copy of
+//                          them, on that set
 //   --tool=PATH --baseline_tool=PATH
 //                          also time two tavrel executables side by side, "ToolCentury/new" and
 //                          "ToolCentury/baseline" (bench/compare_tool.sh builds a baseline)
@@ -276,10 +295,14 @@ std::string takeFlag(int& argc, char** argv, const std::string& name) {
 //                          beside this one: its calls and its days
 int main(int argc, char** argv) {
   const std::string isa = takeFlag(argc, argv, "isa");
-  if ((isa == "sse2" && !tavrel::useFastIsa(tavrel::FastIsa::Sse2)) ||
-      (isa == "avx2" && !tavrel::useFastIsa(tavrel::FastIsa::Avx2))) {
-    std::fprintf(stderr, "no %s kernel on this processor or in this build\n", isa.c_str());
-    return 1;
+  tavrel::FastIsa named;
+  if (!isa.empty()) {
+    if (!(tavrel::fastIsaNamed(isa.c_str(), named) && tavrel::useFastIsa(named))) {
+      std::fprintf(stderr, "no %s kernel on this processor or in this build\n", isa.c_str());
+      return 1;
+    }
+    syutubotu = copiedSyutubotu;
+    libraryDays = tavrel::runDays;
   }
   const std::string tool = takeFlag(argc, argv, "tool");
   const std::string baseline = takeFlag(argc, argv, "baseline_tool");
@@ -296,8 +319,7 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("fast path on %s\n",
-              tavrel::fastIsa() == tavrel::FastIsa::Avx2 ? "AVX2 and FMA" : "SSE2");
+  std::printf("fast path on %s\n", tavrel::fastIsaName(tavrel::fastIsa()));
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -207,59 +208,79 @@ TEST(FastPath, LeavesTinyLatitudesToTheDefinition) {
   }
 }
 
-TEST(FastPath, ADayRefusedInAGroupLeavesTheOtherAsItIsAlone) {
-  // Two days in one kernel group, the second with inputs no day has (a NaN site): that day is
-  // refused (on its own lanes, or for the invalid flag its lanes raise), and the first gives
-  // exactly what it gives alone, or is refused with it as faulted, never anything else.
-  tavrel::CalendarDate date;
-  ASSERT_TRUE(tavrel::decodeDate(44003, date));
-  const tavrel::DayNumbers days = tavrel::dayNumbers(date);
+TEST(FastPath, ADayRefusedInAGroupLeavesTheOthersAsTheyAreAlone) {
+  // Groups of two to four days in one kernel call (four fill the eight lanes of AVX-512), one
+  // with inputs no day has (a NaN site): that day is refused (on its own lanes, or for the
+  // invalid flag its lanes raise), and each other gives exactly what it gives alone, or is
+  // refused with it as faulted, never anything else.
   const double lambda = 139.6917 / 57.29577951308232, phi = 35.6895 / 57.29577951308232;
-  tavrel::fast::DayInputs in[2] = {tavrel::fast::dayInputs(days, lambda, phi),
-                                   tavrel::fast::dayInputs(days, lambda, phi)};
-  in[1].sinPhi = in[1].cosPhi = in[1].tanPhi = std::nan("");
+  tavrel::fast::DayInputs in[4];
+  const double dates[4] = {44003, 44004, 44186, 44187};
+  for (int d = 0; d < 4; ++d) {
+    tavrel::CalendarDate date;
+    ASSERT_TRUE(tavrel::decodeDate(dates[d], date));
+    in[d] = tavrel::fast::dayInputs(tavrel::dayNumbers(date), lambda, phi);
+  }
   const tavrel::FastIsa chosen = tavrel::fastIsa();
-  for (const tavrel::FastIsa isa : {tavrel::FastIsa::Sse2, tavrel::FastIsa::Avx2}) {
+  for (const tavrel::FastIsa isa :
+       {tavrel::FastIsa::Sse2, tavrel::FastIsa::Avx2, tavrel::FastIsa::Avx512}) {
     if (!tavrel::useFastIsa(isa)) continue;
-    tavrel::fast::DayOutcome alone, both[2];
-    tavrel::clearFaultFlags();
-    tavrel::fast::kernel()(in, 1, &alone, nullptr);
-    ASSERT_EQ(alone.refusal, tavrel::FastRefusal::None);
-    tavrel::clearFaultFlags();
-    tavrel::fast::kernel()(in, 2, both, nullptr);
-    tavrel::clearFaultFlags();
-    EXPECT_NE(both[1].refusal, tavrel::FastRefusal::None);
-    if (both[0].refusal == tavrel::FastRefusal::None) {
-      EXPECT_EQ(bitsOf(both[0].sunrise), bitsOf(alone.sunrise));
-      EXPECT_EQ(bitsOf(both[0].sunset), bitsOf(alone.sunset));
-    } else {
-      EXPECT_TRUE(both[0].faulted);
+    tavrel::fast::DayOutcome alone[4];
+    for (int d = 0; d < 4; ++d) {
+      tavrel::clearFaultFlags();
+      tavrel::fast::kernel()(&in[d], 1, &alone[d], nullptr);
+      ASSERT_EQ(alone[d].refusal, tavrel::FastRefusal::None) << tavrel::fastIsaName(isa);
+    }
+    for (int count = 2; count <= 4; ++count) {
+      for (int poisoned = 0; poisoned < count; ++poisoned) {
+        tavrel::fast::DayInputs group[4];
+        std::copy(in, in + count, group);
+        group[poisoned].sinPhi = group[poisoned].cosPhi = group[poisoned].tanPhi = std::nan("");
+        tavrel::fast::DayOutcome out[4];
+        tavrel::clearFaultFlags();
+        tavrel::fast::kernel()(group, count, out, nullptr);
+        tavrel::clearFaultFlags();
+        for (int d = 0; d < count; ++d) {
+          const std::string where = std::string(tavrel::fastIsaName(isa)) + ", " +
+                                    std::to_string(count) + " days, day " + std::to_string(d) +
+                                    " of the poisoned " + std::to_string(poisoned);
+          if (d == poisoned) {
+            EXPECT_NE(out[d].refusal, tavrel::FastRefusal::None) << where;
+          } else if (out[d].refusal == tavrel::FastRefusal::None) {
+            EXPECT_EQ(bitsOf(out[d].sunrise), bitsOf(alone[d].sunrise)) << where;
+            EXPECT_EQ(bitsOf(out[d].sunset), bitsOf(alone[d].sunset)) << where;
+          } else {
+            EXPECT_TRUE(out[d].faulted) << where;
+          }
+        }
+      }
     }
   }
   tavrel::useFastIsa(chosen);
 }
 
-// What the processor itself reports, asked here and not through the library: whether it has
-// AVX2 and FMA, and whether this build carries the kernel for them (x86 with GCC or Clang).
-bool processorHasAvx2Kernel() {
+// What the processor itself reports, asked here and not through the library: the widest kernel
+// it can run, where this build carries the kernels for AVX2 and AVX-512F (x86 with GCC or Clang).
+tavrel::FastIsa processorsKernel() {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
+    return tavrel::FastIsa::Sse2;
+  }
+  return __builtin_cpu_supports("avx512f") ? tavrel::FastIsa::Avx512 : tavrel::FastIsa::Avx2;
 #else
-  return false;
+  return tavrel::FastIsa::Sse2;
 #endif
 }
 
-// The kernel chosen at the first call is the AVX2 one exactly where the processor has AVX2 and
+// The kernel chosen at the first call is the widest the processor has: AVX-512F, else AVX2, with
 // FMA (a choice the other way round gives the same bits there, and faults on a processor
 // without them); then each kernel the processor can run, chosen explicitly, is the one called
 // and gives the definition's bits on the worked days, accepting them itself.
 TEST(FastIsa, TheProcessorsKernelIsChosenAndEachOfItsKernelsAnswers) {
-  const bool avx2 = processorHasAvx2Kernel();
+  const tavrel::FastIsa widest = processorsKernel();
   const tavrel::FastIsa chosen = tavrel::fastIsa();
-  EXPECT_EQ(chosen, avx2 ? tavrel::FastIsa::Avx2 : tavrel::FastIsa::Sse2);
-  EXPECT_EQ(tavrel::fast::kernel(),
-            avx2 ? &tavrel::fast::avx2::sunGroup : &tavrel::fast::sse2::sunGroup);
+  EXPECT_EQ(chosen, widest);
   const std::set<std::string> worked = {"DefaultSite2000Jan01", "Tokyo2020Jun21", "Tokyo2020Dec21",
                                         "Tokyo1967Jan01TruncatedSiderealTime",
                                         "London1900Feb12SunsetAbove24", "NewYork2020Jun21"};
@@ -267,9 +288,15 @@ TEST(FastIsa, TheProcessorsKernelIsChosenAndEachOfItsKernelsAnswers) {
     tavrel::FastIsa isa;
     tavrel::fast::Kernel kernel;
   } kernels[] = {{tavrel::FastIsa::Sse2, &tavrel::fast::sse2::sunGroup},
-                 {tavrel::FastIsa::Avx2, &tavrel::fast::avx2::sunGroup}};
+                 {tavrel::FastIsa::Avx2, &tavrel::fast::avx2::sunGroup},
+                 {tavrel::FastIsa::Avx512, &tavrel::fast::avx512::sunGroup}};
   for (const auto& k : kernels) {
-    const bool runs = k.isa == tavrel::FastIsa::Sse2 || avx2;
+    if (k.isa == chosen) {
+      EXPECT_EQ(tavrel::fast::kernel(), k.kernel);
+    }
+  }
+  for (const auto& k : kernels) {
+    const bool runs = static_cast<int>(k.isa) <= static_cast<int>(widest);
     ASSERT_EQ(tavrel::useFastIsa(k.isa), runs);
     if (!runs) continue;
     EXPECT_EQ(tavrel::fastIsa(), k.isa);
@@ -297,7 +324,7 @@ TEST(FastIsa, TheProcessorsKernelIsChosenAndEachOfItsKernelsAnswers) {
 TEST(FastIsa, TheKernelChosenOnThisProcessorAnswers) {
   const char* expected = std::getenv("TAVREL32_EXPECTED_FAST_ISA");
   if (expected == nullptr) GTEST_SKIP() << "TAVREL32_EXPECTED_FAST_ISA is not set";
-  const std::string chosen = tavrel::fastIsa() == tavrel::FastIsa::Avx2 ? "avx2" : "sse2";
+  const std::string chosen = tavrel::fastIsaName(tavrel::fastIsa());
   EXPECT_EQ(chosen, expected);
   if (chosen == "sse2") {
     EXPECT_FALSE(tavrel::useFastIsa(tavrel::FastIsa::Avx2));

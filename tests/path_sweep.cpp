@@ -1,7 +1,7 @@
 // The library (the fast path with its fallback) against the definition alone: every output and
 // result, and every quantity the fast path bounds against its bound.
 //
-//   tavrel32_path_sweep [RANDOM_CALLS] [HUNT_LINES] [SEED] [THREADS] [sse2|avx2|auto] [far]
+//   tavrel32_path_sweep [RANDOM_CALLS] [HUNT_LINES] [SEED] [THREADS] [sse2|avx2|avx512|auto] [far]
 //                       (default 10^6 calls, 200 lines, seed 1, all cores)
 //
 // The random sweep draws days from 0001 to 9999, half of them in 1800..2200 (with `far`, every
@@ -466,15 +466,15 @@ int main(int argc, char** argv) {
   const std::uint64_t calls = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
   const std::uint64_t lines = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 200;
   const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
-  // The fast path's instruction set: "sse2", "avx2", or the one the processor gives.
+  // The fast path's instruction set: "sse2", "avx2", "avx512", or the one the processor gives.
   const std::string isa = argc > 5 ? argv[5] : "auto";
   FarYears = argc > 6 && std::string(argv[6]) == "far";
-  if ((isa == "sse2" && !tavrel::useFastIsa(tavrel::FastIsa::Sse2)) ||
-      (isa == "avx2" && !tavrel::useFastIsa(tavrel::FastIsa::Avx2))) {
+  tavrel::FastIsa named;
+  if (isa != "auto" && !(tavrel::fastIsaNamed(isa.c_str(), named) && tavrel::useFastIsa(named))) {
     std::printf("this processor or build has no %s kernel\n", isa.c_str());
     return 77;
   }
-  std::printf("fast path on %s\n", tavrel::fastIsa() == tavrel::FastIsa::Avx2 ? "AVX2 and FMA" : "SSE2");
+  std::printf("fast path on %s\n", tavrel::fastIsaName(tavrel::fastIsa()));
   // Fixed blocks and lines, each seeded by its place: the same calls whatever the threads.
   const std::uint64_t blocks = (calls + Block - 1) / Block;
   std::atomic<std::uint64_t> nextBlock{0}, nextLine{0};

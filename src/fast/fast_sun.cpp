@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 namespace tavrel {
 namespace {
@@ -18,7 +20,11 @@ std::atomic<int> chosenIsa{-1};
 FastIsa detectIsa() {
 #if TAVREL32_FAST_AVX2
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return FastIsa::Avx2;
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#if TAVREL32_FAST_AVX512
+  if (avx2 && __builtin_cpu_supports("avx512f")) return FastIsa::Avx512;
+#endif
+  if (avx2) return FastIsa::Avx2;
 #endif
   return FastIsa::Sse2;
 }
@@ -35,18 +41,43 @@ FastIsa fastIsa() {
 }
 
 bool useFastIsa(FastIsa isa) {
-  if (isa == FastIsa::Avx2 && detectIsa() != FastIsa::Avx2) return false;
+  // Each instruction set includes the ones before it.
+  if (static_cast<int>(isa) > static_cast<int>(detectIsa())) return false;
   chosenIsa.store(static_cast<int>(isa), std::memory_order_relaxed);
   return true;
+}
+
+const char* fastIsaName(FastIsa isa) {
+  switch (isa) {
+    case FastIsa::Sse2: return "sse2";
+    case FastIsa::Avx2: return "avx2";
+    case FastIsa::Avx512: return "avx512";
+  }
+  return "unknown";
+}
+
+bool fastIsaNamed(const char* name, FastIsa& isa) {
+  for (const FastIsa each : {FastIsa::Sse2, FastIsa::Avx2, FastIsa::Avx512}) {
+    if (std::strcmp(name, fastIsaName(each)) == 0) {
+      isa = each;
+      return true;
+    }
+  }
+  return false;
 }
 
 namespace fast {
 
 Kernel kernel() {
-#if TAVREL32_FAST_AVX2
-  if (fastIsa() == FastIsa::Avx2) return avx2::sunGroup;
+  switch (fastIsa()) {
+#if TAVREL32_FAST_AVX512
+    case FastIsa::Avx512: return avx512::sunGroup;
 #endif
-  return sse2::sunGroup;
+#if TAVREL32_FAST_AVX2
+    case FastIsa::Avx2: return avx2::sunGroup;
+#endif
+    default: return sse2::sunGroup;
+  }
 }
 
 DayInputs dayInputs(const DayNumbers& days, double lambda, double phi, const DayInputs* before) {

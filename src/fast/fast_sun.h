@@ -83,12 +83,16 @@ struct FastTrace {
 // fastSunEvents for the one day `day`, reporting how it went into `trace`; returns its result.
 FastResult traceFastSunEvents(const FastDay& day, FastTrace& trace);
 
-// The instruction set the fast path runs on: AVX2 with FMA where the processor has both (and
-// the build has that kernel), else SSE2. Chosen once, at the first call.
-enum class FastIsa { Sse2, Avx2 };
+// The instruction set the fast path runs on: AVX-512F, or else AVX2, with FMA, where the
+// processor has them (and the build has that kernel), else SSE2. Chosen once, at the first call.
+// Each includes the ones before it.
+enum class FastIsa { Sse2, Avx2, Avx512 };
 FastIsa fastIsa();
 // For the tests and the benchmarks: run on `isa` from now on; false (and no change) where the
 // processor or the build lacks it.
 bool useFastIsa(FastIsa isa);
+// "sse2", "avx2", "avx512"; and the set of such a name (false if none).
+const char* fastIsaName(FastIsa isa);
+bool fastIsaNamed(const char* name, FastIsa& isa);
 
 }  // namespace tavrel

@@ -37,7 +37,7 @@ struct DayOutcome {
 };
 
 // The most days one kernel call takes.
-constexpr int MaxGroupDays = 2;
+constexpr int MaxGroupDays = 4;
 
 // Runs `count` days (1 to MaxGroupDays) in the call's floating-point environment and fills
 // `out`; `trace`, if given, receives how the first day went. Every day is refused where any lane
@@ -56,6 +56,9 @@ namespace sse2 {
 void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
 }
 namespace avx2 {
+void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
+}
+namespace avx512 {
 void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
 }
 

@@ -13,7 +13,7 @@ template <class L>
 struct LaneElements {
   L e, omega, node, incl;
   // At least S, the sum over the four polynomials of the magnitudes of their terms: each
-  // element lies within 7u of its own sum of the definition's value at the same instant
+  // element lies within 9u of its own sum of the definition's value at the same instant
   // (docs/fast-path.md, "The Sun's place").
   L terms;
 };

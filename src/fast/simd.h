@@ -1,7 +1,7 @@
-// Lanes of doubles for the fast path: Lanes2 (SSE2, two lanes) and, where the translation unit
-// is built for AVX2 and FMA, Lanes4 (four lanes). A mask is a lane value with all bits set where
-// the condition holds; `where` selects per lane. Elsewhere than x86, Lanes2 is a pair of plain
-// doubles with the same operations.
+// Lanes of doubles for the fast path: Lanes2 (SSE2, two lanes); where the translation unit is
+// built for AVX2 and FMA, Lanes4 (four lanes); where it is built for AVX-512F too, Lanes8
+// (eight). A mask is a lane value with all bits set where the condition holds; `where` selects
+// per lane. Elsewhere than x86, Lanes2 is a pair of plain doubles with the same operations.
 //
 // Every function here is compiled once per instruction set the fast path is built for, so this
 // header goes only into the fast path's kernel units, each of which names its own namespace
@@ -186,6 +186,83 @@ inline Lanes4 bitMask(Lanes4 a, int bit) {
 inline Lanes4 bitToSign(Lanes4 a, int bit) {
   const __m256i moved = _mm256_sll_epi64(_mm256_castpd_si256(a.v), _mm_cvtsi32_si128(63 - bit));
   return _mm256_and_pd(_mm256_castsi256_pd(moved), _mm256_set1_pd(-0.0));
+}
+
+#endif
+
+#if defined(__AVX512F__) && defined(__FMA__)
+
+// Eight lanes in one 512-bit register, with AVX-512F alone: a mask is still a lane value with
+// every bit set (or clear), and `where` selects by each lane's sign bit, as blendv does.
+struct Lanes8 {
+  static constexpr int N = 8;
+  __m512d v;
+  Lanes8() = default;
+  Lanes8(__m512d x) : v(x) {}                 // NOLINT: the register itself
+  Lanes8(double x) : v(_mm512_set1_pd(x)) {}  // NOLINT: a constant for every lane
+  static Lanes8 load(const double* p) { return _mm512_loadu_pd(p); }
+  void store(double* p) const { _mm512_storeu_pd(p, v); }
+};
+
+namespace lanes8 {
+inline __m512i bits(Lanes8 a) { return _mm512_castpd_si512(a.v); }
+inline Lanes8 fromBits(__m512i a) { return _mm512_castsi512_pd(a); }
+inline Lanes8 maskLanes(__mmask8 m) { return fromBits(_mm512_maskz_set1_epi64(m, -1)); }
+inline __mmask8 signs(Lanes8 a) { return _mm512_cmplt_epi64_mask(bits(a), _mm512_setzero_si512()); }
+}  // namespace lanes8
+
+inline Lanes8 operator+(Lanes8 a, Lanes8 b) { return _mm512_add_pd(a.v, b.v); }
+inline Lanes8 operator-(Lanes8 a, Lanes8 b) { return _mm512_sub_pd(a.v, b.v); }
+inline Lanes8 operator*(Lanes8 a, Lanes8 b) { return _mm512_mul_pd(a.v, b.v); }
+inline Lanes8 operator/(Lanes8 a, Lanes8 b) { return _mm512_div_pd(a.v, b.v); }
+inline Lanes8 operator-(Lanes8 a) {
+  return lanes8::fromBits(
+      _mm512_xor_epi64(lanes8::bits(a), _mm512_set1_epi64(std::int64_t{1} << 63)));
+}
+inline Lanes8 operator<(Lanes8 a, Lanes8 b) {
+  return lanes8::maskLanes(_mm512_cmp_pd_mask(a.v, b.v, _CMP_LT_OQ));
+}
+inline Lanes8 operator>(Lanes8 a, Lanes8 b) {
+  return lanes8::maskLanes(_mm512_cmp_pd_mask(a.v, b.v, _CMP_GT_OQ));
+}
+inline Lanes8 operator>=(Lanes8 a, Lanes8 b) {
+  return lanes8::maskLanes(_mm512_cmp_pd_mask(a.v, b.v, _CMP_GE_OQ));
+}
+inline Lanes8 notAtLeast(Lanes8 a, Lanes8 b) {
+  return lanes8::maskLanes(_mm512_cmp_pd_mask(a.v, b.v, _CMP_NGE_UQ));
+}
+inline Lanes8 notAtMost(Lanes8 a, Lanes8 b) {
+  return lanes8::maskLanes(_mm512_cmp_pd_mask(a.v, b.v, _CMP_NLE_UQ));
+}
+inline Lanes8 operator&(Lanes8 a, Lanes8 b) {
+  return lanes8::fromBits(_mm512_and_epi64(lanes8::bits(a), lanes8::bits(b)));
+}
+inline Lanes8 operator|(Lanes8 a, Lanes8 b) {
+  return lanes8::fromBits(_mm512_or_epi64(lanes8::bits(a), lanes8::bits(b)));
+}
+inline Lanes8 operator^(Lanes8 a, Lanes8 b) {
+  return lanes8::fromBits(_mm512_xor_epi64(lanes8::bits(a), lanes8::bits(b)));
+}
+inline Lanes8 andNot(Lanes8 m, Lanes8 a) {
+  return lanes8::fromBits(_mm512_andnot_epi64(lanes8::bits(m), lanes8::bits(a)));
+}
+inline Lanes8 where(Lanes8 m, Lanes8 then, Lanes8 otherwise) {
+  return _mm512_mask_blend_pd(lanes8::signs(m), otherwise.v, then.v);
+}
+inline int laneBits(Lanes8 m) { return static_cast<int>(lanes8::signs(m)); }
+inline Lanes8 absOf(Lanes8 a) {
+  return lanes8::fromBits(
+      _mm512_andnot_epi64(_mm512_set1_epi64(std::int64_t{1} << 63), lanes8::bits(a)));
+}
+inline Lanes8 sqrtOf(Lanes8 a) { return _mm512_sqrt_pd(a.v); }
+inline Lanes8 mulAdd(Lanes8 a, Lanes8 b, Lanes8 c) { return _mm512_fmadd_pd(a.v, b.v, c.v); }
+inline Lanes8 bitMask(Lanes8 a, int bit) {
+  return lanes8::maskLanes(
+      _mm512_test_epi64_mask(lanes8::bits(a), _mm512_set1_epi64(std::int64_t{1} << bit)));
+}
+inline Lanes8 bitToSign(Lanes8 a, int bit) {
+  const __m512i moved = _mm512_sll_epi64(lanes8::bits(a), _mm_cvtsi32_si128(63 - bit));
+  return lanes8::fromBits(_mm512_and_epi64(moved, _mm512_set1_epi64(std::int64_t{1} << 63)));
 }
 
 #endif
