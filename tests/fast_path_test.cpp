@@ -209,14 +209,16 @@ TEST(FastPath, LeavesTinyLatitudesToTheDefinition) {
 }
 
 TEST(FastPath, ADayRefusedInAGroupLeavesTheOthersAsTheyAreAlone) {
-  // Groups of two to four days in one kernel call (four fill the eight lanes of AVX-512), one
-  // with inputs no day has (a NaN site): that day is refused (on its own lanes, or for the
+  // Groups of two to eight days in one kernel call (eight fill AVX-512's sixteen lanes in two
+  // registers), one with inputs no day has (a NaN site): that day is refused (on its own lanes, or for the
   // invalid flag its lanes raise), and each other gives exactly what it gives alone, or is
   // refused with it as faulted, never anything else.
   const double lambda = 139.6917 / 57.29577951308232, phi = 35.6895 / 57.29577951308232;
-  tavrel::fast::DayInputs in[4];
-  const double dates[4] = {44003, 44004, 44186, 44187};
-  for (int d = 0; d < 4; ++d) {
+  constexpr int Most = tavrel::fast::MaxGroupDays;
+  static_assert(Most == 8, "the dates below fill a group");
+  tavrel::fast::DayInputs in[Most];
+  const double dates[Most] = {44003, 44004, 44186, 44187, 44095, 44096, 44277, 44278};
+  for (int d = 0; d < Most; ++d) {
     tavrel::CalendarDate date;
     ASSERT_TRUE(tavrel::decodeDate(dates[d], date));
     in[d] = tavrel::fast::dayInputs(tavrel::dayNumbers(date), lambda, phi);
@@ -225,18 +227,18 @@ TEST(FastPath, ADayRefusedInAGroupLeavesTheOthersAsTheyAreAlone) {
   for (const tavrel::FastIsa isa :
        {tavrel::FastIsa::Sse2, tavrel::FastIsa::Avx2, tavrel::FastIsa::Avx512}) {
     if (!tavrel::useFastIsa(isa)) continue;
-    tavrel::fast::DayOutcome alone[4];
-    for (int d = 0; d < 4; ++d) {
+    tavrel::fast::DayOutcome alone[Most];
+    for (int d = 0; d < Most; ++d) {
       tavrel::clearFaultFlags();
       tavrel::fast::kernel()(&in[d], 1, &alone[d], nullptr);
       ASSERT_EQ(alone[d].refusal, tavrel::FastRefusal::None) << tavrel::fastIsaName(isa);
     }
-    for (int count = 2; count <= 4; ++count) {
+    for (int count = 2; count <= Most; ++count) {
       for (int poisoned = 0; poisoned < count; ++poisoned) {
-        tavrel::fast::DayInputs group[4];
+        tavrel::fast::DayInputs group[Most];
         std::copy(in, in + count, group);
         group[poisoned].sinPhi = group[poisoned].cosPhi = group[poisoned].tanPhi = std::nan("");
-        tavrel::fast::DayOutcome out[4];
+        tavrel::fast::DayOutcome out[Most];
         tavrel::clearFaultFlags();
         tavrel::fast::kernel()(group, count, out, nullptr);
         tavrel::clearFaultFlags();

@@ -37,7 +37,7 @@ struct DayOutcome {
 };
 
 // The most days one kernel call takes.
-constexpr int MaxGroupDays = 4;
+constexpr int MaxGroupDays = 8;
 
 // Runs `count` days (1 to MaxGroupDays) in the call's floating-point environment and fills
 // `out`; `trace`, if given, receives how the first day went. Every day is refused where any lane

@@ -267,6 +267,61 @@ inline Lanes8 bitToSign(Lanes8 a, int bit) {
 
 #endif
 
+// Two lane values side by side as one of twice the lanes: twice the independent work in one
+// stream of instructions, whose latencies then overlap.
+template <class H>
+struct LanePair {
+  static constexpr int N = 2 * H::N;
+  H lo, hi;
+  LanePair() = default;
+  LanePair(H a, H b) : lo(a), hi(b) {}
+  LanePair(double x) : lo(x), hi(x) {}  // NOLINT: a constant for every lane
+  static LanePair load(const double* p) { return {H::load(p), H::load(p + H::N)}; }
+  void store(double* p) const { lo.store(p), hi.store(p + H::N); }
+};
+
+#define TAVREL_PAIR_BINARY(op)                                          \
+  template <class H>                                                    \
+  inline LanePair<H> op(LanePair<H> a, LanePair<H> b) {                 \
+    return {op(a.lo, b.lo), op(a.hi, b.hi)};                            \
+  }
+TAVREL_PAIR_BINARY(operator+)
+TAVREL_PAIR_BINARY(operator-)
+TAVREL_PAIR_BINARY(operator*)
+TAVREL_PAIR_BINARY(operator/)
+TAVREL_PAIR_BINARY(operator<)
+TAVREL_PAIR_BINARY(operator>)
+TAVREL_PAIR_BINARY(operator>=)
+TAVREL_PAIR_BINARY(notAtLeast)
+TAVREL_PAIR_BINARY(notAtMost)
+TAVREL_PAIR_BINARY(operator&)
+TAVREL_PAIR_BINARY(operator|)
+TAVREL_PAIR_BINARY(operator^)
+TAVREL_PAIR_BINARY(andNot)
+#undef TAVREL_PAIR_BINARY
+template <class H>
+inline LanePair<H> operator-(LanePair<H> a) { return {-a.lo, -a.hi}; }
+template <class H>
+inline LanePair<H> where(LanePair<H> m, LanePair<H> then, LanePair<H> otherwise) {
+  return {where(m.lo, then.lo, otherwise.lo), where(m.hi, then.hi, otherwise.hi)};
+}
+template <class H>
+inline int laneBits(LanePair<H> m) { return laneBits(m.lo) | laneBits(m.hi) << H::N; }
+template <class H>
+inline LanePair<H> absOf(LanePair<H> a) { return {absOf(a.lo), absOf(a.hi)}; }
+template <class H>
+inline LanePair<H> sqrtOf(LanePair<H> a) { return {sqrtOf(a.lo), sqrtOf(a.hi)}; }
+template <class H>
+inline LanePair<H> mulAdd(LanePair<H> a, LanePair<H> b, LanePair<H> c) {
+  return {mulAdd(a.lo, b.lo, c.lo), mulAdd(a.hi, b.hi, c.hi)};
+}
+template <class H>
+inline LanePair<H> bitMask(LanePair<H> a, int bit) { return {bitMask(a.lo, bit), bitMask(a.hi, bit)}; }
+template <class H>
+inline LanePair<H> bitToSign(LanePair<H> a, int bit) {
+  return {bitToSign(a.lo, bit), bitToSign(a.hi, bit)};
+}
+
 }  // namespace TAVREL_FAST_ISA
 }  // namespace fast
 }  // namespace tavrel
