@@ -20,10 +20,10 @@ bool isLeapYear(std::uint32_t year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-std::uint32_t monthLength(std::uint32_t month, std::uint32_t year) {
-  constexpr std::uint8_t Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return (month == 2 && isLeapYear(year)) ? 29 : Lengths[month - 1];
-}
+// Days of the year before the first of each month, in a common year and in a leap year.
+constexpr std::uint16_t MonthStarts[2][12] = {
+    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
 
 }  // namespace
 
@@ -35,7 +35,8 @@ bool decodeDate(double date, CalendarDate& out) {
   // The day count is the quotient of an unsigned 64- by 32-bit division; it must fit in 32 bits
   // (a date of 4294273702 or more does not). Day 0 and counts past 65535-12-31 have no 16-bit
   // calendar date: the year would wrap, so they are refused rather than decoded to nonsense.
-  const std::uint64_t dayCount = static_cast<std::uint64_t>(ms) / MillisecondsPerDay;
+  const std::uint64_t dayCount =
+      static_cast<std::uint64_t>(integralToInt64(ms)) / MillisecondsPerDay;
   if (dayCount == 0 || dayCount > MaxDayCount) return false;
 
   std::uint32_t r = static_cast<std::uint32_t>(dayCount) - 1;  // days since 0001-01-01
@@ -61,11 +62,11 @@ bool decodeDate(double date, CalendarDate& out) {
   }
   year += q;
 
-  std::uint32_t month = 1;
-  while (r >= monthLength(month, year)) {
-    r -= monthLength(month, year);
-    ++month;
-  }
+  // The month: the last whose first day is not after day r of the year.
+  const std::uint16_t* const starts = MonthStarts[isLeapYear(year) ? 1 : 0];
+  std::uint32_t month = r / 32 + 1;  // never past the month, at most one before it
+  if (month < 12 && r >= starts[month]) ++month;
+  r -= starts[month - 1];
 
   out.year = static_cast<std::uint16_t>(year);
   out.month = static_cast<std::uint16_t>(month);

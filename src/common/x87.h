@@ -10,6 +10,7 @@
 #include "common/platform.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace tavrel {
 
@@ -56,8 +57,17 @@ inline long double truncL(long double x) {
   return std::copysign(r, x);  // -0.7 gives -0, as truncation does
 }
 
+// An integral x below 2^63 in magnitude as an integer. fistp stores it exactly in any rounding
+// mode, so the control word is not reloaded, as a conversion by truncation does (twice).
+inline std::int64_t integralToInt64(long double x) {
+  std::int64_t r;
+  __asm__("fistpll %0" : "=m"(r) : "t"(x) : "st");
+  return r;
+}
+
 #else
 
+inline std::int64_t integralToInt64(long double x) { return static_cast<std::int64_t>(x); }
 inline long double sinL(long double x) { return std::sin(x); }
 inline long double cosL(long double x) { return std::cos(x); }
 inline void sinCosL(long double x, long double& s, long double& c) {
