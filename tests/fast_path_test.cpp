@@ -318,8 +318,9 @@ TEST(FastIsa, TheProcessorsKernelIsChosenAndEachOfItsKernelsAnswers) {
 }
 
 // The kernel the library chooses on the processor it runs on, with the answers it gives there.
-// CTest runs this under an emulated processor without AVX2 (qemu-x86_64 -cpu Nehalem) and names
-// the kernel that must be chosen there in TAVREL32_EXPECTED_FAST_ISA; run without it, the test
+// CTest runs this under emulated processors (qemu-x86_64 -cpu Nehalem, without AVX2; -cpu
+// Haswell, with AVX2 and no AVX-512) and names the kernel that must be chosen there in
+// TAVREL32_EXPECTED_FAST_ISA; run without it, the test
 // has nothing to compare with and is skipped. The emulator's x87 instructions may differ from a
 // processor's in their last bits, so the times are required within one minute of the pinned
 // ones: that shows the fast path answering, not the definition's bits.

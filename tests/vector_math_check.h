@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -19,7 +20,8 @@
 namespace vector_math_check {
 
 // Why a unit's functions are not measured: the only build that may be missing is AVX2's.
-constexpr const char* NoLanesReason = "the processor has no AVX2 and FMA: their kernel is unused";
+constexpr const char* NoLanesReason =
+    "the processor lacks the instruction set of these lanes: their kernel is unused";
 
 // sin and cos in extended precision, reduced first by π/2 in four 32-bit parts (exact products
 // for |n| < 2^32), so that the x87 instructions see only |r| ≤ π/4, where they are within an
@@ -187,6 +189,39 @@ inline std::vector<double> atanArguments(const VectorMathLanes& f) {
                 wc.at);                                                                   \
     EXPECT_LE(ws.ulps, 1.5) << "sin at " << ws.at;                                        \
     EXPECT_LE(wc.ulps, 1.5) << "cos at " << wc.at;                                        \
+  }                                                                                       \
+  TEST(Suite, WidestLanesGiveEachLaneTheBitsOfTwoLanes) {                                 \
+    using namespace vector_math_check;                                                    \
+    const VectorMathLanes* f = (lanes);                                                   \
+    if (f == nullptr) GTEST_SKIP() << NoLanesReason;                                      \
+    std::vector<double> xs = sinCosArguments();                                           \
+    const double specials[] = {0.0, -0.0, std::nan(""), 0x1p-1074, -0x1p19, 0x1p19};      \
+    xs.insert(xs.begin(), std::begin(specials), std::end(specials));                      \
+    std::vector<double> ts = atanArguments(*f);                                           \
+    ts.insert(ts.begin(), {std::nan(""), -0.0, 1e300, -1e300, 1.0 / 0.0, -1.0 / 0.0});    \
+    const int n = f->wideLanes;                                                           \
+    double ws[16], wc[16], wa[16], s2[2], c2[2], a2[2];                                   \
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };    \
+    for (std::size_t i = 0; i + n <= xs.size(); i += n) {                                 \
+      f->sinCosWide(&xs[i], ws, wc);                                                      \
+      for (int k = 0; k < n; k += 2) {                                                    \
+        f->sinCos2(&xs[i + k], s2, c2);                                                   \
+        for (int j = 0; j < 2; ++j) {                                                     \
+          ASSERT_TRUE(same(ws[k + j], s2[j]) && same(wc[k + j], c2[j]))                   \
+              << "lane " << k + j << " of " << n << " at " << xs[i + k + j];              \
+        }                                                                                 \
+      }                                                                                   \
+    }                                                                                     \
+    for (std::size_t i = 0; i + n <= ts.size(); i += n) {                                 \
+      f->atanWide(&ts[i], wa);                                                            \
+      for (int k = 0; k < n; k += 2) {                                                    \
+        f->atan2(&ts[i + k], a2);                                                         \
+        for (int j = 0; j < 2; ++j) {                                                     \
+          ASSERT_TRUE(same(wa[k + j], a2[j]))                                             \
+              << "lane " << k + j << " of " << n << " at " << ts[i + k + j];              \
+        }                                                                                 \
+      }                                                                                   \
+    }                                                                                     \
   }                                                                                       \
   TEST(Suite, SpecialArguments) {                                                         \
     const VectorMathLanes* f = (lanes);                                                   \

@@ -23,9 +23,22 @@ const VectorMathLanes* avx2Lanes() {
   return &lanes;
 }
 
+// The same functions as the AVX-512F kernel's unit compiles them (vector_math_avx512_lanes.cpp),
+// where the processor has that too.
+const VectorMathLanes* avx512Lanes() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  if (!processorHasAvx2AndFma() || !__builtin_cpu_supports("avx512f")) return nullptr;
+  static const VectorMathLanes lanes = tavrel::fast::avx512::vectorMathLanes();
+  return &lanes;
+#else
+  return nullptr;
+#endif
+}
+
 }  // namespace
 
 TAVREL_VECTOR_MATH_TESTS(VectorMathFma, avx2Lanes())
+TAVREL_VECTOR_MATH_TESTS(VectorMathAvx512, avx512Lanes())
 
 // The four-lane functions the batches use give each lane exactly what two lanes give.
 TEST(VectorMathFma, FourLanesAsTwo) {

@@ -12,6 +12,11 @@ struct VectorMathLanes {
   void (*atan4)(const double* x, double* a);
   // The build's constants the arc tangent returns at ±∞ and changes its reduction at.
   double halfPiHigh, tanEighthPi, tanThreeEighthsPi;
+  // The same functions on the unit's widest lanes, two registers side by side (`wideLanes` of
+  // them: 16 for AVX-512F, 8 for AVX2, 4 for SSE2).
+  int wideLanes;
+  void (*sinCosWide)(const double* x, double* s, double* c);
+  void (*atanWide)(const double* x, double* a);
 };
 
 namespace tavrel {
@@ -20,6 +25,9 @@ namespace sse2 {
 VectorMathLanes vectorMathLanes();
 }
 namespace avx2 {
+VectorMathLanes vectorMathLanes();
+}
+namespace avx512 {
 VectorMathLanes vectorMathLanes();
 }
 }  // namespace fast
