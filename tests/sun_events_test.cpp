@@ -135,5 +135,26 @@ TEST(ClockTimeEdgeDistance, IsTheDistanceToWhereTheEncodingChanges) {
   }
 }
 
+// The fast path's encoding of its accepted times, by integer and double arithmetic, against the
+// encoding itself: on random times of the day, and on times just clear of each kind of edge
+// (half a minute past a whole minute on either side, and a whole minute and a whole hour, which
+// are none), down to the least distance the fast path accepts.
+TEST(EncodeClearClockTime, IsTheEncodingAwayFromItsEdges) {
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> hours(0, 134), unit(0, 1);
+  for (int i = 0; i < 400000; ++i) {
+    double h = hours(rng);
+    if (i % 2 == 1) {
+      // Near an edge (or a non-edge) of a random minute, 2.7e-12 h to 1e-3 h away.
+      const double minute = std::floor(h * 60);
+      const double offsets[] = {0.5, 0.0, 1.0};
+      const double away = std::ldexp(2.7e-12, static_cast<int>(unit(rng) * 28));
+      h = (minute + offsets[i % 3]) / 60 + (unit(rng) < 0.5 ? -away : away);
+      if (h < 0 || static_cast<double>(clockTimeEdgeDistance(h)) < 2.7e-12) continue;
+    }
+    ASSERT_EQ(bitsOf(encodeClearClockTime(h)), bitsOf(encodeClockTime(h))) << h;
+  }
+}
+
 }  // namespace
 }  // namespace tavrel

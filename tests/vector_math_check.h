@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fast/fast_bounds.h"
+#include "fast/clock_time_edges.h"
 #include "vector_math_lanes.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,26 @@ inline std::vector<double> atanArguments(const VectorMathLanes& f) {
           ASSERT_TRUE(same(wa[k + j], a2[j]))                                             \
               << "lane " << k + j << " of " << n << " at " << ts[i + k + j];              \
         }                                                                                 \
+      }                                                                                   \
+    }                                                                                     \
+  }                                                                                       \
+  TEST(Suite, ClockTimeEdgeDistanceWithinItsArithmetic) {                                 \
+    const VectorMathLanes* f = (lanes);                                                   \
+    if (f == nullptr) GTEST_SKIP() << vector_math_check::NoLanesReason;                   \
+    std::mt19937_64 rng(13);                                                              \
+    std::uniform_real_distribution<double> h(-1, 134), minute(0, 8040), off(-1e-9, 1e-9); \
+    for (int i = 0; i < 1000000; ++i) {                                                   \
+      /* Half the times within 1e-9 h of a half minute, where the distance is smallest. */  \
+      const double a[2] = {h(rng), (std::floor(minute(rng)) + 0.5) / 60 + off(rng)};      \
+      double d[2], e[2];                                                                  \
+      f->clockTimeEdge2(a, d, e);                                                         \
+      for (int k = 0; k < 2; ++k) {                                                       \
+        if (a[k] < 0) {                                                                   \
+          ASSERT_EQ(d[k], -1.0) << a[k];                                                  \
+          continue;                                                                       \
+        }                                                                                 \
+        const long double want = tavrel::clockTimeEdgeDistance(a[k]);                     \
+        ASSERT_LE(std::fabs(d[k] - want), e[k]) << a[k];                                  \
       }                                                                                   \
     }                                                                                     \
   }                                                                                       \

@@ -8,6 +8,8 @@ struct VectorMathLanes {
   void (*atan2)(const double* x, double* a);
   void (*smallAtan2)(const double* x, double* a);
   void (*smallSinCos2)(const double* x, double* s, double* c);
+  // The kernel's distance to the clock-time encoding's nearest edge, and its own error.
+  void (*clockTimeEdge2)(const double* hours, double* distance, double* arithmetic);
   void (*sinCos4)(const double* x, double* s, double* c);  // four lanes; null where none
   void (*atan4)(const double* x, double* a);
   // The build's constants the arc tangent returns at ±∞ and changes its reduction at.

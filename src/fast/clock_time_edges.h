@@ -10,4 +10,9 @@ namespace tavrel {
 // no edge for a positive time: 5:59:59 carries to 6.00, as 6:00:00 gives.
 long double clockTimeEdgeDistance(double hours);
 
+// encodeClockTime(hours) for a time of 0 to 2^31 hours at least 10^-13 h from every edge of the
+// encoding (as every time the fast path accepts is, by 2.7·10^-12 h at least: ClockTimeEdge),
+// by integer and double arithmetic, which take the same minute there, and encodeHoursAndMinutes.
+double encodeClearClockTime(double hours);
+
 }  // namespace tavrel

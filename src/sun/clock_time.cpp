@@ -16,7 +16,11 @@ double encodeClockTime(double hours) {
       m = 0;
     }
   }
-  return static_cast<double>(Int(m) * 0.01L + H);
+  return encodeHoursAndMinutes(H, Int(m));
+}
+
+double encodeHoursAndMinutes(long double hours, long double minutes) {
+  return static_cast<double>(minutes * 0.01L + hours);
 }
 
 }  // namespace tavrel

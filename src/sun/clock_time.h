@@ -8,4 +8,9 @@ namespace tavrel {
 // days) give negative hours and minutes, truncated: -5.4773 gives -5.28.
 double encodeClockTime(double hours);
 
+// The encoding of `hours` whole hours and `minutes` whole minutes (either sign, |minutes| below
+// 60): encodeClockTime's last step, minutes/100 added to the hours in extended precision and
+// rounded once to double.
+double encodeHoursAndMinutes(long double hours, long double minutes);
+
 }  // namespace tavrel
