@@ -88,15 +88,13 @@ DayInputs dayInputs(const DayNumbers& days, double lambda, double phi, const Day
   in.dayNumber = days.dayNumber;
   const bool sameSite = before != nullptr && before->lambda == lambda && before->phi == phi;
   if (sameSite) {
-    in.sinPhi = before->sinPhi;
     in.cosPhi = before->cosPhi;
     in.tanPhi = before->tanPhi;
   } else {
     long double sinPhi, cosPhi;
     sinCosL(phi, sinPhi, cosPhi);
-    in.sinPhi = static_cast<double>(sinPhi);
     in.cosPhi = static_cast<double>(cosPhi);
-    in.tanPhi = static_cast<double>(std::fabs(sinPhi / cosPhi));
+    in.tanPhi = static_cast<double>(sinPhi / cosPhi);
   }
   in.lst0[0] = static_cast<double>(localSiderealTime0(days.dayNumber, lambda));
   in.lst0[1] = sameSite && before->dayNumber == days.dayNumber - 1

@@ -13,9 +13,8 @@ namespace fast {
 struct DayInputs {
   double lambda, phi;  // the site, radians
   long double dayNumber;
-  double sinPhi;
   double cosPhi;
-  double tanPhi;   // |tan φ|
+  double tanPhi;   // tan φ, formed in extended precision and rounded once
   double lst0[2];  // local sidereal time at 00:00: [0] the day, [1] the day before
   double sinZeta;  // of the precession angle ζ
   double cosZeta;

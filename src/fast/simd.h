@@ -316,7 +316,9 @@ inline LanePair<H> mulAdd(LanePair<H> a, LanePair<H> b, LanePair<H> c) {
   return {mulAdd(a.lo, b.lo, c.lo), mulAdd(a.hi, b.hi, c.hi)};
 }
 template <class H>
-inline LanePair<H> bitMask(LanePair<H> a, int bit) { return {bitMask(a.lo, bit), bitMask(a.hi, bit)}; }
+inline LanePair<H> bitMask(LanePair<H> a, int bit) {
+  return {bitMask(a.lo, bit), bitMask(a.hi, bit)};
+}
 template <class H>
 inline LanePair<H> bitToSign(LanePair<H> a, int bit) {
   return {bitToSign(a.lo, bit), bitToSign(a.hi, bit)};
