@@ -237,7 +237,7 @@ TEST(FastPath, ADayRefusedInAGroupLeavesTheOthersAsTheyAreAlone) {
       for (int poisoned = 0; poisoned < count; ++poisoned) {
         tavrel::fast::DayInputs group[Most];
         std::copy(in, in + count, group);
-        group[poisoned].cosPhi = group[poisoned].tanPhi = std::nan("");
+        group[poisoned].phi = std::nan("");
         tavrel::fast::DayOutcome out[Most];
         tavrel::clearFaultFlags();
         tavrel::fast::kernel()(group, count, out, nullptr);

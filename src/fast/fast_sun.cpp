@@ -1,6 +1,5 @@
 #include "fast/fast_sun.h"
 
-#include "common/x87.h"
 #include "export/fp_guard.h"
 #include "fast/kernel.h"
 #include "sun/solar_constants.h"
@@ -81,32 +80,19 @@ Kernel kernel() {
 }
 
 DayInputs dayInputs(const DayNumbers& days, double lambda, double phi, const DayInputs* before) {
-  const PrecessionAngles prec = precessionAngles(days.decimalYear);
+  const PrecessionAngles prec = precessionAnglesAlone(days.decimalYear);
   DayInputs in;
   in.lambda = lambda;
   in.phi = phi;
   in.dayNumber = days.dayNumber;
   const bool sameSite = before != nullptr && before->lambda == lambda && before->phi == phi;
-  if (sameSite) {
-    in.cosPhi = before->cosPhi;
-    in.tanPhi = before->tanPhi;
-  } else {
-    long double sinPhi, cosPhi;
-    sinCosL(phi, sinPhi, cosPhi);
-    in.cosPhi = static_cast<double>(cosPhi);
-    in.tanPhi = static_cast<double>(sinPhi / cosPhi);
-  }
   in.lst0[0] = static_cast<double>(localSiderealTime0(days.dayNumber, lambda));
   in.lst0[1] = sameSite && before->dayNumber == days.dayNumber - 1
                    ? before->lst0[0]
                    : static_cast<double>(localSiderealTime0(days.dayNumber - 1, lambda));
-  long double sinZeta, cosZeta;
-  sinCosL(prec.zeta, sinZeta, cosZeta);
-  in.sinZeta = static_cast<double>(sinZeta);
-  in.cosZeta = static_cast<double>(cosZeta);
+  in.zeta = static_cast<double>(prec.zeta);
   in.z = static_cast<double>(prec.z);
-  in.sinTheta = static_cast<double>(prec.sinTheta);
-  in.cosTheta = static_cast<double>(prec.cosTheta);
+  in.theta = static_cast<double>(prec.theta);
   const long double T0 = tropicalCenturies(days.dayNumber);
   in.T0 = static_cast<double>(T0);
   in.T1 = static_cast<double>(CenturiesPerDay +

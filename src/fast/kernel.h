@@ -9,18 +9,15 @@ namespace tavrel {
 namespace fast {
 
 // What one day's two searches share, formed in extended precision as the definition forms it and
-// rounded once to double.
+// rounded once to double; the kernel takes the sines and cosines of the latitude and of ζ and θ
+// on its lanes.
 struct DayInputs {
   double lambda, phi;  // the site, radians
   long double dayNumber;
-  double cosPhi;
-  double tanPhi;   // tan φ, formed in extended precision and rounded once
   double lst0[2];  // local sidereal time at 00:00: [0] the day, [1] the day before
-  double sinZeta;  // of the precession angle ζ
-  double cosZeta;
+  double zeta;     // the precession angles ζ, z and θ, radians
   double z;
-  double sinTheta;
-  double cosTheta;
+  double theta;
   // The centuries and the reduced mean anomaly at the day number itself (t = 0 on the day), as
   // the definition forms them; the centuries' rate there, per day; and the mean anomaly's rate
   // there, per century. A pass moves them to its own instant ("The Sun's place").

@@ -20,6 +20,12 @@ long double fullCircleAtan(long double y, long double x) {
 }  // namespace
 
 PrecessionAngles precessionAngles(long double decimalYear) {
+  PrecessionAngles out = precessionAnglesAlone(decimalYear);
+  sinCosL(out.theta, out.sinTheta, out.cosTheta);
+  return out;
+}
+
+PrecessionAngles precessionAnglesAlone(long double decimalYear) {
   const long double tp = (decimalYear - 1950) * 0.01L;  // centuries from 1950
   const long double tp2 = tp * tp;
   const long double tp3 = tp2 * tp;
@@ -33,7 +39,7 @@ PrecessionAngles precessionAngles(long double decimalYear) {
   out.zeta = zeta / ArcsecPerRad;
   out.z = z / ArcsecPerRad;
   out.theta = theta / ArcsecPerRad;
-  sinCosL(out.theta, out.sinTheta, out.cosTheta);
+  out.sinTheta = out.cosTheta = 0;
   return out;
 }
 

@@ -41,6 +41,9 @@ struct SolarPlace {
 
 // `decimalYear` as the calendar gives it (year + (month - 1)/12 + day/365).
 PrecessionAngles precessionAngles(long double decimalYear);
+// ζ, z and θ alone, with no sine or cosine of θ (those are 0): for the fast path, which takes
+// them on its lanes.
+PrecessionAngles precessionAnglesAlone(long double decimalYear);
 
 // Tropical centuries from B1950.0 at `tau`, an instant as a Modified Julian Date on the
 // UTC+9-based day-number scale.
