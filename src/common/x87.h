@@ -49,12 +49,17 @@ inline long double sqrtL(long double x) {
 
 // Integer part toward zero, exact for every magnitude. frndint rounds in the current mode;
 // stepping back toward zero where it went away from zero gives truncation in any mode, without
-// reloading the control word (two fldcw per truncation cost more than a sine).
+// reloading the control word (two fldcw per truncation cost more than a sine). frndint keeps the
+// sign; a step back to 0 gives the zero of x's sign (-0.7 gives -0, as truncation does), which
+// the subtraction itself gives only in some rounding modes.
 inline long double truncL(long double x) {
   long double r;
   __asm__("frndint" : "=t"(r) : "0"(x));
-  if (std::fabs(r) > std::fabs(x)) r = r < 0 ? r + 1 : r - 1;
-  return std::copysign(r, x);  // -0.7 gives -0, as truncation does
+  if (std::fabs(r) > std::fabs(x)) {
+    r = r < 0 ? r + 1 : r - 1;
+    if (r == 0) r = x < 0 ? -0.0L : 0.0L;
+  }
+  return r;
 }
 
 // An integral x below 2^63 in magnitude as an integer. fistp stores it exactly in any rounding

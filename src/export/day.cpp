@@ -13,6 +13,7 @@
 #include "sun/sun_events.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tavrel {
 namespace {
@@ -43,18 +44,33 @@ int definitionSun(const PreparedDay& day, double* sunrise, double* sunset,
   return 1;
 }
 
-bool prepareDay(double date, double longitude, double latitude, PreparedDay& out) {
+namespace {
+
+// The site in radians; false for a NaN coordinate.
+bool prepareSite(double longitude, double latitude, PreparedDay& out) {
   // Tested explicitly: a comparison with a NaN need not raise the invalid flag.
   if (std::isnan(longitude) || std::isnan(latitude)) return false;
   out.lambda = siteRadians(longitude, 180, DefaultLongitude);
   out.phi = siteRadians(latitude, 90, DefaultLatitude);
+  return true;
+}
 
+// The day numbers and the Moon's age of a day whose site is prepared.
+bool prepareDate(double date, PreparedDay& out) {
   CalendarDate calendarDate;
   if (!decodeDate(date, calendarDate)) return false;
   out.days = dayNumbers(calendarDate);
 
   out.moonAge = tavrel::moonAge(out.days.noonDayNumber);
   return !arithmeticFaultRaised(out.moonAge);
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool prepareDay(double date, double longitude, double latitude, PreparedDay& out) {
+  return prepareSite(longitude, latitude, out) && prepareDate(date, out);
 }
 
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
@@ -102,6 +118,9 @@ int computeDays(int count, const double* dates, const double* longitudes,
   // Whether a fault flag may be raised: cleared once here, then only a failed day or the
   // definition can raise one (the fast path leaves none).
   bool flagsRaised = true;
+  // The last site prepared, whose radians a day with the same coordinates takes as they are.
+  double siteLongitude = 0, siteLatitude = 0, siteLambda = 0, sitePhi = 0;
+  bool sitePrepared = false;
   auto runBatch = [&] {
     fastSunEvents(fast, waiting, sun);
     for (int b = 0; b < waiting; ++b) {
@@ -125,7 +144,17 @@ int computeDays(int count, const double* dates, const double* longitudes,
     if (flagsRaised) clearFaultFlags();
     flagsRaised = false;
     PreparedDay& day = prepared[waiting];
-    if (!prepareDay(date, longitude, latitude, day)) {
+    if (sitePrepared && sameBits(longitude, siteLongitude) && sameBits(latitude, siteLatitude)) {
+      day.lambda = siteLambda;
+      day.phi = sitePhi;
+    } else {
+      sitePrepared = prepareSite(longitude, latitude, day);
+      if (sitePrepared) {
+        siteLongitude = longitude, siteLatitude = latitude;
+        siteLambda = day.lambda, sitePhi = day.phi;
+      }
+    }
+    if (!sitePrepared || !prepareDate(date, day)) {
       flagsRaised = true;
       store(i, 0);
       continue;
