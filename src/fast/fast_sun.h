@@ -46,8 +46,8 @@ struct FastResult {
 };
 
 // Both searches of each of `count` days (any number from 1), in the call's floating-point
-// environment, which must have no fault flag raised on entry; none is raised on return. Days
-// that share a site take what depends only on the site from the first of them.
+// environment, which must have no fault flag raised on entry; none is raised on return. A day
+// that follows the day before at the same site takes that day's sidereal time from it.
 void fastSunEvents(const FastDay* days, int count, FastResult* out);
 
 // One pass of a fast search, with the bounds it was judged by (hours unless said).

@@ -42,8 +42,8 @@ constexpr int MaxGroupDays = 8;
 using Kernel = void (*)(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
 
 // The kernel of the instruction set fastIsa() chose, and the inputs of one day for it. `before`,
-// if given, is an earlier day's: what depends only on the site, and the sidereal time of the day
-// before where `before` is that day, are taken from it (the same values, not computed again).
+// if given, is an earlier day's: where it is the day before at the same site, its sidereal time
+// is taken from it (the same value, not computed again).
 Kernel kernel();
 DayInputs dayInputs(const DayNumbers& days, double lambda, double phi,
                     const DayInputs* before = nullptr);
