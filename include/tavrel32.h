@@ -37,7 +37,7 @@
  * SYUTUBOTU(dates[i], longitude, latitude, &moonAges[i], &sunrises[i], &sunsets[i]) at the
  * day's site, with what that call stores and leaves in those three slots, and its result in
  * results[i]. Faster per day than one call each: the days share one floating-point guard and go
- * through the fast arithmetic two at a time.
+ * through the fast arithmetic up to eight at a time.
  *
  * Given
  *   count       the number of days, 1 or more.
