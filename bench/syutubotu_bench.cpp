@@ -5,9 +5,7 @@
 // that build's calls and days beside this one's.
 #include "tavrel32.h"
 
-#include "export/day.h"
 #include "export/day_run.h"
-#include "export/fp_guard.h"
 #include "export/trace_day.h"
 #include "fast/fast_sun.h"
 
@@ -71,16 +69,8 @@ using DaysFn = int(TAVREL32_CALL*)(int, const double*, const double*, const doub
                                    double*, double*, double*, int*);
 
 // SYUTUBOTU as the shared library exports it, whose fast path runs on the kernel the processor
-// gives. With --isa, this program's own copy of the computation behind the same entry (the
-// caller's environment kept aside, then the day), whose kernel the flag chooses.
-int TAVREL32_CALL copiedSyutubotu(double date, double longitude, double latitude, double* age,
-                                  double* rise, double* set) {
-  tavrel::CallerFpEnv caller;
-  tavrel::enterCallFpEnv(caller);
-  const int result = tavrel::computeDay(date, longitude, latitude, age, rise, set);
-  tavrel::leaveCallFpEnv(caller);
-  return result;
-}
+// gives; with --isa, this program's own copy of the same entry (runDay), whose kernel the flag
+// chooses.
 SyutubotuFn syutubotu = SYUTUBOTU;
 DaysFn libraryDays = tavrel32_days;
 
@@ -301,7 +291,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no %s kernel on this processor or in this build\n", isa.c_str());
       return 1;
     }
-    syutubotu = copiedSyutubotu;
+    syutubotu = tavrel::runDay;
     libraryDays = tavrel::runDays;
   }
   const std::string tool = takeFlag(argc, argv, "tool");

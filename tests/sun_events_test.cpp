@@ -5,6 +5,7 @@
 #include "common/numeric.h"
 #include "export/fp_guard.h"
 #include "fast/clock_time_edges.h"
+#include "clock_time_edge_distance.h"
 #include "sun/clock_time.h"
 
 #include <gtest/gtest.h>

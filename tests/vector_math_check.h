@@ -6,7 +6,7 @@
 #pragma once
 
 #include "fast/fast_bounds.h"
-#include "fast/clock_time_edges.h"
+#include "clock_time_edge_distance.h"
 #include "vector_math_lanes.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,6 @@
 #include "tavrel32.h"
 
-#include "export/day.h"
 #include "export/day_run.h"
-#include "export/fp_guard.h"
 
 // The exported entry points: the computation in a floating-point environment of its own. It runs
 // no floating-point instruction itself, so nothing touches the caller's state before the guard
@@ -18,11 +16,7 @@
 extern "C" TAVREL32_REALIGN_STACK int TAVREL32_CALL SYUTUBOTU(double date, double longitude,
                                                               double latitude, double* moonAge,
                                                               double* sunrise, double* sunset) {
-  tavrel::CallerFpEnv caller;
-  tavrel::enterCallFpEnv(caller);
-  const int result = tavrel::computeDay(date, longitude, latitude, moonAge, sunrise, sunset);
-  tavrel::leaveCallFpEnv(caller);
-  return result;
+  return tavrel::runDay(date, longitude, latitude, moonAge, sunrise, sunset);
 }
 
 // The days in one guard: runDays is that, and the tool and the tests run it too.
