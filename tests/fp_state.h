@@ -58,7 +58,7 @@ struct HostFpState {
 
 // The states hosts call with: MSVC runtimes and .NET (53-bit precision), Direct3D (24-bit),
 // Delphi (invalid, zero-divide and overflow unmasked), other rounding modes, flush-to-zero,
-// and flags the host had already raised.
+// flags the host had already raised, and the condition codes of its last comparison.
 inline const HostFpState* hostFpStates(int* count) {
   static const HostFpState states[] = {
       {"Default", {0x037F, 0x0000, 0x1F80}},
@@ -72,6 +72,7 @@ inline const HostFpState* hostFpStates(int* count) {
       {"FlushToZeroDenormalsAreZero", {0x037F, 0x0000, 0x9FC0}},
       {"AllFlagsAlreadyRaised", {0x037F, 0x003F, 0x1FBF}},
       {"UnmaskedWithMaskedFlagsRaised", {0x0272, 0x0030, 0x19B0}},
+      {"ConditionCodesSet", {0x027F, 0x4700, 0x1F80}},
   };
   *count = static_cast<int>(sizeof states / sizeof states[0]);
   return states;

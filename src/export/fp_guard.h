@@ -19,7 +19,8 @@ namespace tavrel {
 
 #if TAVREL32_X87_ASM
 struct CallerFpEnv {
-  std::uint8_t x87[28];  // fnstenv image: control, status and tag words, last instruction
+  std::uint16_t control;  // x87 control word
+  std::uint16_t status;   // x87 status word: flags, condition codes, top of stack
   std::uint32_t mxcsr;
 };
 #else
