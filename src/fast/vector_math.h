@@ -146,15 +146,16 @@ TAVREL_LANE_INLINE L smallAtanOf(L x) {
 
 // sin x and cos x for |x| ≤ 0.07 (Kepler's correction to the mean anomaly, |x| ≤ |e| ≤ 0.065):
 // their Taylor series to x⁹ and x¹⁰, whose next terms are below 10^-19 of the value.
+// Estrin's scheme, as the other polynomials: Kepler's loop waits on this at every iteration.
 template <class L>
 TAVREL_LANE_INLINE void smallSinCosOf(L x, L& sine, L& cosine) {
-  const L s = x * x;
-  const L sp = mulAdd(mulAdd(mulAdd(L(1.0 / 362880), s, L(-1.0 / 5040)), s, L(1.0 / 120)), s,
-                      L(-1.0 / 6));
+  const L s = x * x, s2 = s * s;
+  const L sp = mulAdd(mulAdd(L(1.0 / 362880), s, L(-1.0 / 5040)), s2,
+                      mulAdd(L(1.0 / 120), s, L(-1.0 / 6)));
   sine = mulAdd(x * s, sp, x);
-  const L cp = mulAdd(mulAdd(mulAdd(L(-1.0 / 3628800), s, L(1.0 / 40320)), s, L(-1.0 / 720)), s,
-                      L(1.0 / 24));
-  cosine = mulAdd(s * s, cp, mulAdd(s, L(-0.5), L(1.0)));
+  const L cp = mulAdd(mulAdd(L(-1.0 / 3628800), s, L(1.0 / 40320)), s2,
+                      mulAdd(L(-1.0 / 720), s, L(1.0 / 24)));
+  cosine = mulAdd(s2, cp, mulAdd(s, L(-0.5), L(1.0)));
 }
 
 }  // namespace TAVREL_FAST_ISA
