@@ -190,21 +190,28 @@ TEST(FastPath, GivesTheDefinitionsBitsWhereTheHourWraps) {
   }
 }
 
-TEST(FastPath, LeavesTinyLatitudesToTheDefinition) {
-  // Below about 1e-305 degrees the hour angle's cosine is so small that it lies within its
-  // bound of 0 (a denormal keeps few digits), or sH/cH overflows in double where extended
-  // precision keeps it: the margin or the fault flag refuses the call.
-  for (double lat : {1e-310, 1.43e-322, -1e-320}) {
-    const Outputs l = library(36526, 10, lat);
+TEST(FastPath, TinyLatitudesGiveTheDefinitionsBits) {
+  // Below about 1e-305 degrees the hour angle's cosine is a denormal in double (extended
+  // precision keeps it normal). Where it lies within its bound of 0, which a denormal's few
+  // digits make wide, the margin refuses the call; above that the fast path takes the hour angle
+  // without dividing by its cosine (sH/cH would overflow in double) and gives the definition's
+  // bits.
+  struct Case {
+    double lat;
+    bool refused;
+  };
+  for (const Case c : {Case{1e-300, false}, Case{1e-310, false}, Case{1.43e-322, true},
+                       Case{-1e-320, true}}) {
+    const Outputs l = library(36526, 10, c.lat);
     tavrel::DayTrace t;
-    const Outputs d = definition(36526, 10, lat, t);
-    EXPECT_TRUE(l.fellBack) << lat;
-    const tavrel::FastRefusal why = l.fast.refusal;
-    EXPECT_TRUE(why == tavrel::FastRefusal::ArithmeticFault ||
-                why == tavrel::FastRefusal::HourAngleCosineNearZero)
-        << tavrel::fastRefusalName(why);
-    EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << lat;
-    EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << lat;
+    const Outputs d = definition(36526, 10, c.lat, t);
+    EXPECT_EQ(l.fellBack, c.refused) << c.lat;
+    if (c.refused) {
+      EXPECT_EQ(l.fast.refusal, tavrel::FastRefusal::HourAngleCosineNearZero)
+          << c.lat << ": " << tavrel::fastRefusalName(l.fast.refusal);
+    }
+    EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << c.lat;
+    EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << c.lat;
   }
 }
 

@@ -127,6 +127,38 @@ inline std::vector<double> atanArguments(const VectorMathLanes& f) {
   return xs;
 }
 
+// Points (x, y), y ≥ 0, for the angle: every direction of the upper half plane at lengths from
+// 2^-60 to 2^60, directions within a few ulps of the reduction's edges (π/8, 3π/8 and their
+// supplements, the axes), and points on the axes. `ys` and `xs` pair up.
+inline void angleArguments(const VectorMathLanes& f, std::vector<double>& ys,
+                           std::vector<double>& xs) {
+  std::mt19937_64 rng(20261225);
+  std::uniform_real_distribution<double> direction(0, 3.14159265358979323846), exponent(-60, 60);
+  for (int i = 0; i < 1000000; ++i) {
+    const long double theta = direction(rng), length = std::exp2(exponent(rng));
+    ys.push_back(static_cast<double>(length * std::sin(theta)));
+    xs.push_back(static_cast<double>(length * std::cos(theta)));
+  }
+  std::uniform_real_distribution<double> unit(0.5, 2);
+  for (double edge : {f.tanEighthPi, f.tanThreeEighthsPi, 1.0}) {
+    for (int i = 0; i < 20000; ++i) {
+      const double x = unit(rng) * (i % 2 ? -1 : 1);
+      double y = std::fabs(x) * edge;
+      for (int k = 0; k < i % 9; ++k) y = std::nextafter(y, i % 4 < 2 ? 0.0 : 1e300);
+      ys.push_back(y);
+      xs.push_back(x);
+    }
+  }
+  for (double x : {1.0, -1.0, 0.0, -0.0, 0x1p-1074, -0x1p-1074, 1e300, -1e300}) {
+    for (double y : {0.0, 0x1p-1074, 1e-300, 1.0, 1e300}) {
+      if (x == 0 && y == 0) continue;
+      ys.push_back(y);
+      xs.push_back(x);
+    }
+  }
+  if (ys.size() % 2 != 0) ys.push_back(1.0), xs.push_back(1.0);
+}
+
 }  // namespace vector_math_check
 
 // The largest errors allowed: the figures the fast path's bound takes for these functions.
@@ -152,6 +184,38 @@ inline std::vector<double> atanArguments(const VectorMathLanes& f) {
     measureAtan(*f, atanArguments(*f), e);                                                \
     std::printf("atan %.3f ulp at %a\n", e.atan.ulps, e.atan.at);                         \
     EXPECT_LE(e.atan.ulps, tavrel::fast::FunctionUlps) << "atan at " << e.atan.at;        \
+  }                                                                                       \
+  TEST(Suite, AngleWithinTheArcTangentsBoundOverTheHalfPlane) {                          \
+    using namespace vector_math_check;                                                    \
+    const VectorMathLanes* f = (lanes);                                                   \
+    if (f == nullptr) GTEST_SKIP() << NoLanesReason;                                      \
+    std::vector<double> ys, xs;                                                           \
+    angleArguments(*f, ys, xs);                                                           \
+    Worst w;                                                                              \
+    double wy = 0;                                                                        \
+    for (std::size_t i = 0; i + 1 < ys.size(); i += 2) {                                  \
+      double a[2];                                                                        \
+      f->angle2(&ys[i], &xs[i], a);                                                       \
+      for (int k = 0; k < 2; ++k) {                                                       \
+        const long double want = std::atan2(static_cast<long double>(ys[i + k]),         \
+                                            static_cast<long double>(xs[i + k]));        \
+        const double before = w.ulps;                                                     \
+        w.take(ulpsOff(a[k], want), xs[i + k]);                                           \
+        if (w.ulps != before) wy = ys[i + k];                                             \
+      }                                                                                   \
+    }                                                                                     \
+    std::printf("angle %.3f ulp at (%a, %a)\n", w.ulps, w.at, wy);                        \
+    EXPECT_LE(w.ulps, tavrel::fast::FunctionUlps) << "at (" << w.at << ", " << wy << ")";  \
+    /* The axes and the reduction's ends: exactly 0, π/2 and π as the build rounds them. */ \
+    const double y[2] = {0.0, 1.0}, x[2] = {-1.0, -0.0};                                  \
+    double a[2];                                                                          \
+    f->angle2(y, x, a);                                                                   \
+    EXPECT_EQ(a[0], 0x1.921fb54442d18p+1);                                                \
+    EXPECT_EQ(a[1], f->halfPiHigh);                                                       \
+    const double y2[2] = {0.0, 1e-300}, x2[2] = {1.0, 1.0};                               \
+    f->angle2(y2, x2, a);                                                                 \
+    EXPECT_EQ(a[0], 0.0);                                                                 \
+    EXPECT_EQ(a[1], 1e-300);                                                              \
   }                                                                                       \
   TEST(Suite, SmallArcTangentWithinOneUlpBelowOneHundredth) {                             \
     using namespace vector_math_check;                                                    \
@@ -210,6 +274,18 @@ inline std::vector<double> atanArguments(const VectorMathLanes& f) {
         for (int j = 0; j < 2; ++j) {                                                     \
           ASSERT_TRUE(same(ws[k + j], s2[j]) && same(wc[k + j], c2[j]))                   \
               << "lane " << k + j << " of " << n << " at " << xs[i + k + j];              \
+        }                                                                                 \
+      }                                                                                   \
+    }                                                                                     \
+    std::vector<double> ys, xs2;                                                          \
+    angleArguments(*f, ys, xs2);                                                          \
+    for (std::size_t i = 0; i + n <= ys.size(); i += n) {                                 \
+      f->angleWide(&ys[i], &xs2[i], wa);                                                  \
+      for (int k = 0; k < n; k += 2) {                                                    \
+        f->angle2(&ys[i + k], &xs2[i + k], a2);                                           \
+        for (int j = 0; j < 2; ++j) {                                                     \
+          ASSERT_TRUE(same(wa[k + j], a2[j]))                                             \
+              << "lane " << k + j << " of " << n << " at " << xs2[i + k + j];             \
         }                                                                                 \
       }                                                                                   \
     }                                                                                     \

@@ -6,6 +6,8 @@
 struct VectorMathLanes {
   void (*sinCos2)(const double* x, double* s, double* c);  // two lanes
   void (*atan2)(const double* x, double* a);
+  // The angle of each point (x[k], y[k]), y[k] ≥ 0, two lanes.
+  void (*angle2)(const double* y, const double* x, double* a);
   void (*smallAtan2)(const double* x, double* a);
   void (*smallSinCos2)(const double* x, double* s, double* c);
   // The kernel's distance to the clock-time encoding's nearest edge, and its own error.
@@ -19,6 +21,7 @@ struct VectorMathLanes {
   int wideLanes;
   void (*sinCosWide)(const double* x, double* s, double* c);
   void (*atanWide)(const double* x, double* a);
+  void (*angleWide)(const double* y, const double* x, double* a);
 };
 
 namespace tavrel {

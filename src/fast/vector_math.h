@@ -53,6 +53,9 @@ constexpr double TanThreeEighthsPi = 0x1.3504f333f9de6p+1;
 constexpr double TanEighthPi = 0x1.a827999fcef32p-2;
 constexpr double HalfPiHigh = 0x1.921fb54442d18p+0, HalfPiLow = 0x1.1a62633145c07p-54;
 constexpr double QuarterPiHigh = 0x1.921fb54442d18p-1, QuarterPiLow = 0x1.1a62633145c07p-55;
+constexpr double ThreeQuarterPiHigh = 0x1.2d97c7f3321d2p+1,
+                 ThreeQuarterPiLow = 0x1.a79394c9e8a0ap-54;
+constexpr double PiHigh = 0x1.921fb54442d18p+1, PiLow = 0x1.1a62633145c07p-53;
 
 // c0 + c1·s + … + c5·s^5.
 template <class L>
@@ -133,6 +136,35 @@ TAVREL_LANE_INLINE L atanOf(L x) {
   const L p = mulAdd(s4 * s2, p1, p0);
   const L small = mulAdd(t * s, p, t);
   return (high + (small + low)) ^ sign;
+}
+
+// The angle of the point (x, y) from the positive x axis, in [0, π], for y ≥ 0 and (x, y) not
+// the origin: atan(y/x), moved by π where x < 0, with one division. The same reduction as the
+// arc tangent's, taken on the two coordinates: t = y/|x| about 0, (y − |x|)/(y + |x|) about π/4,
+// −|x|/y about π/2, and for x < 0 the angle's supplement, about π, 3π/4 or π/2.
+template <class L>
+TAVREL_LANE_INLINE L angleOf(L y, L x) {
+  using namespace vector_math;
+  const L negative = x & L(-0.0);
+  const L a = absOf(x);
+  const L far = y > a * L(TanThreeEighthsPi);
+  const L middle = andNot(far, y > a * L(TanEighthPi));
+  const L num = where(far, -a, where(middle, y - a, y));
+  const L den = where(far, y, where(middle, y + a, a));
+  const L t = num / den;
+  const L left = bitMask(x, 63);
+  const L high = where(far, L(HalfPiHigh),
+                       where(middle, where(left, L(ThreeQuarterPiHigh), L(QuarterPiHigh)),
+                             where(left, L(PiHigh), L(0.0))));
+  const L low = where(far, L(HalfPiLow),
+                      where(middle, where(left, L(ThreeQuarterPiLow), L(QuarterPiLow)),
+                            where(left, L(PiLow), L(0.0))));
+  const L s = t * t, s2 = s * s, s4 = s2 * s2;
+  const L p0 = degree5(s, s2, s4, A0, A1, A2, A3, A4, A5);
+  const L p1 = degree5(s, s2, s4, A6, A7, A8, A9, A10, 0.0);
+  const L p = mulAdd(s4 * s2, p1, p0);
+  const L small = mulAdd(t * s, p, t) ^ negative;
+  return high + (small + low);
 }
 
 // atan x for |x| ≤ 0.01 (the Sun's parallax and semi-diameter): x − x³/3 + x⁵/5 − x⁷/7, whose
