@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace tavrel {
@@ -89,6 +90,23 @@ TEST(DecodeDate, RefusesDaysWithoutACalendarDate) {
     CalendarDate d{7, 7, 7};
     EXPECT_FALSE(decodeDate(date, d)) << date;
     EXPECT_EQ(d.year, 7) << "untouched on failure";
+  }
+}
+
+TEST(DayNumbers, TheDayCountIsTheFormulasInExtendedPrecisionForEveryYearAndMonth) {
+  // The count as written: truncations of extended products, January and February counting as
+  // months 13 and 14 of the year before.
+  auto formula = [](int year, int month) {
+    long double Y = month < 3 ? year - 1 : year, M = month < 3 ? month + 12 : month;
+    return std::trunc(365.25L * Y) + std::trunc(0.0025L * Y) - std::trunc(0.01L * Y) +
+           std::trunc(30.59L * (M - 2)) - 678912 + 1 + 0.5L - 0.375L;
+  };
+  for (int year = 1; year <= 65535; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      const DayNumbers d = dayNumbers({static_cast<std::uint16_t>(year),
+                                       static_cast<std::uint16_t>(month), 1});
+      ASSERT_EQ(d.noonDayNumber, formula(year, month)) << year << "-" << month;
+    }
   }
 }
 

@@ -86,9 +86,14 @@ DayNumbers dayNumbers(const CalendarDate& date) {
   long double M = m16;
   const long double D = date.day;
 
-  // m0 + D is the Modified Julian Date of 00:00 UT.
-  const long double m0 = Int(365.25L * Y) + Int(0.0025L * Y) - Int(0.01L * Y) +
-                         Int(30.59L * (M - 2)) - 678912;
+  // m0 + D is the Modified Julian Date of 00:00 UT: Int(365.25·Y) + Int(0.0025·Y) −
+  // Int(0.01·Y) + Int(30.59·(M − 2)) − 678912 in extended precision. Each product is positive
+  // and each truncation equals the integer quotient taken here, for every year and month a date
+  // decodes to (365.25·Y is exact; the other three are tested for all): the same integers,
+  // without four truncations each waiting on a branch.
+  const std::int32_t y = y16, m = m16;
+  const long double m0 =
+      static_cast<long double>(1461 * y / 4 + y / 400 - y / 100 + 3059 * (m - 2) / 100 - 678912);
 
   DayNumbers out;
   out.noonDayNumber = D + m0 + 0.5L - 0.375L;  // 12:00 UTC+9 is 03:00 UT
