@@ -176,7 +176,8 @@ TAVREL_LANE_INLINE L smallAtanOf(L x) {
   return mulAdd(x * s, p, x);
 }
 
-// sin x and cos x for |x| ≤ 0.07 (Kepler's correction to the mean anomaly, |x| ≤ |e| ≤ 0.065):
+// sin x and cos x for |x| ≤ 0.07 (Kepler's correction to the mean anomaly, |x| ≤ |e| ≤ 0.065,
+// and the mean anomaly's increment over a pass's offset from the day number, below 0.04):
 // their Taylor series to x⁹ and x¹⁰, whose next terms are below 10^-19 of the value.
 // Estrin's scheme, as the other polynomials: Kepler's loop waits on this at every iteration.
 template <class L>
