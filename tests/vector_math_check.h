@@ -159,6 +159,25 @@ inline void angleArguments(const VectorMathLanes& f, std::vector<double>& ys,
   if (ys.size() % 2 != 0) ys.push_back(1.0), xs.push_back(1.0);
 }
 
+// Each `n`-lane call `wide(i, out)` over the points from i gives every lane the bits the two-lane
+// call `two(i + k, out)` gives it; `at` names a point in a failure.
+template <class Wide, class Two>
+void expectWideLanesAsTwo(int n, std::size_t count, Wide wide, Two two,
+                          const std::vector<double>& at) {
+  double w[16], t[2];
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (std::size_t i = 0; i + n <= count; i += n) {
+    wide(i, w);
+    for (int k = 0; k < n; k += 2) {
+      two(i + k, t);
+      for (int j = 0; j < 2; ++j) {
+        ASSERT_TRUE(same(w[k + j], t[j])) << "lane " << k + j << " of " << n << " at "
+                                          << at[i + k + j];
+      }
+    }
+  }
+}
+
 }  // namespace vector_math_check
 
 // The largest errors allowed: the figures the fast path's bound takes for these functions.
@@ -265,7 +284,7 @@ inline void angleArguments(const VectorMathLanes& f, std::vector<double>& ys,
     std::vector<double> ts = atanArguments(*f);                                           \
     ts.insert(ts.begin(), {std::nan(""), -0.0, 1e300, -1e300, 1.0 / 0.0, -1.0 / 0.0});    \
     const int n = f->wideLanes;                                                           \
-    double ws[16], wc[16], wa[16], s2[2], c2[2], a2[2];                                   \
+    double ws[16], wc[16], s2[2], c2[2];                                                  \
     auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };    \
     for (std::size_t i = 0; i + n <= xs.size(); i += n) {                                 \
       f->sinCosWide(&xs[i], ws, wc);                                                      \
@@ -279,26 +298,13 @@ inline void angleArguments(const VectorMathLanes& f, std::vector<double>& ys,
     }                                                                                     \
     std::vector<double> ys, xs2;                                                          \
     angleArguments(*f, ys, xs2);                                                          \
-    for (std::size_t i = 0; i + n <= ys.size(); i += n) {                                 \
-      f->angleWide(&ys[i], &xs2[i], wa);                                                  \
-      for (int k = 0; k < n; k += 2) {                                                    \
-        f->angle2(&ys[i + k], &xs2[i + k], a2);                                           \
-        for (int j = 0; j < 2; ++j) {                                                     \
-          ASSERT_TRUE(same(wa[k + j], a2[j]))                                             \
-              << "lane " << k + j << " of " << n << " at " << xs2[i + k + j];             \
-        }                                                                                 \
-      }                                                                                   \
-    }                                                                                     \
-    for (std::size_t i = 0; i + n <= ts.size(); i += n) {                                 \
-      f->atanWide(&ts[i], wa);                                                            \
-      for (int k = 0; k < n; k += 2) {                                                    \
-        f->atan2(&ts[i + k], a2);                                                         \
-        for (int j = 0; j < 2; ++j) {                                                     \
-          ASSERT_TRUE(same(wa[k + j], a2[j]))                                             \
-              << "lane " << k + j << " of " << n << " at " << ts[i + k + j];              \
-        }                                                                                 \
-      }                                                                                   \
-    }                                                                                     \
+    expectWideLanesAsTwo(                                                                 \
+        n, ys.size(), [&](std::size_t i, double* a) { f->angleWide(&ys[i], &xs2[i], a); }, \
+        [&](std::size_t i, double* a) { f->angle2(&ys[i], &xs2[i], a); }, xs2);          \
+    if (HasFatalFailure()) return;                                                        \
+    expectWideLanesAsTwo(                                                                 \
+        n, ts.size(), [&](std::size_t i, double* a) { f->atanWide(&ts[i], a); },          \
+        [&](std::size_t i, double* a) { f->atan2(&ts[i], a); }, ts);                     \
   }                                                                                       \
   TEST(Suite, ClockTimeEdgeDistanceWithinItsArithmetic) {                                 \
     const VectorMathLanes* f = (lanes);                                                   \

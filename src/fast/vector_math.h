@@ -85,6 +85,16 @@ TAVREL_LANE_INLINE L cosPolynomial(L s, L s2, L s4) {
   return mulAdd(s2, degree5(s, s2, s4, C0, C1, C2, C3, C4, C5), mulAdd(s, L(-0.5), L(1.0)));
 }
 
+// atan t for |t| ≤ tan π/8: the arc tangent's and the angle's polynomial.
+template <class L>
+TAVREL_LANE_INLINE L atanPolynomial(L t) {
+  const L s = t * t, s2 = s * s, s4 = s2 * s2;
+  const L p0 = degree5(s, s2, s4, A0, A1, A2, A3, A4, A5);
+  const L p1 = degree5(s, s2, s4, A6, A7, A8, A9, A10, 0.0);
+  const L p = mulAdd(s4 * s2, p1, p0);
+  return mulAdd(t * s, p, t);
+}
+
 }  // namespace vector_math
 
 template <class L>
@@ -130,12 +140,7 @@ TAVREL_LANE_INLINE L atanOf(L x) {
   const L t = num / den;
   const L high = where(far, L(HalfPiHigh), where(middle, L(QuarterPiHigh), L(0.0)));
   const L low = where(far, L(HalfPiLow), where(middle, L(QuarterPiLow), L(0.0)));
-  const L s = t * t, s2 = s * s, s4 = s2 * s2;
-  const L p0 = degree5(s, s2, s4, A0, A1, A2, A3, A4, A5);
-  const L p1 = degree5(s, s2, s4, A6, A7, A8, A9, A10, 0.0);
-  const L p = mulAdd(s4 * s2, p1, p0);
-  const L small = mulAdd(t * s, p, t);
-  return (high + (small + low)) ^ sign;
+  return (high + (atanPolynomial(t) + low)) ^ sign;
 }
 
 // The angle of the point (x, y) from the positive x axis, in [0, π], for y ≥ 0 and (x, y) not
@@ -159,12 +164,7 @@ TAVREL_LANE_INLINE L angleOf(L y, L x) {
   const L low = where(far, L(HalfPiLow),
                       where(middle, where(left, L(ThreeQuarterPiLow), L(QuarterPiLow)),
                             where(left, L(PiLow), L(0.0))));
-  const L s = t * t, s2 = s * s, s4 = s2 * s2;
-  const L p0 = degree5(s, s2, s4, A0, A1, A2, A3, A4, A5);
-  const L p1 = degree5(s, s2, s4, A6, A7, A8, A9, A10, 0.0);
-  const L p = mulAdd(s4 * s2, p1, p0);
-  const L small = mulAdd(t * s, p, t) ^ negative;
-  return high + (small + low);
+  return high + ((atanPolynomial(t) ^ negative) + low);
 }
 
 // atan x for |x| ≤ 0.01 (the Sun's parallax and semi-diameter): x − x³/3 + x⁵/5 − x⁷/7, whose
