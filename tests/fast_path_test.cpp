@@ -215,6 +215,56 @@ TEST(FastPath, TinyLatitudesGiveTheDefinitionsBits) {
   }
 }
 
+// A single day on AVX2 or AVX-512F runs its third pass beside its second, at a trial time
+// predicted from a guess, where the prediction proves close enough; elsewhere the third pass runs
+// after the second, as on SSE2. Either way the bits are the definition's; the predicted trial
+// time's bound covers its distance from the second pass's time and that time's own bound (the
+// sweep holds it against the definition's).
+TEST(FastPath, ASingleDaysThirdPassRunsBesideItsSecondWhereThePredictionHolds) {
+  const struct {
+    const char* name;
+    double date, lon, lat;
+    bool beside;
+  } cases[] = {
+      {"Tokyo, midsummer", 44003, 139.6917, 35.6895, true},
+      {"London, midwinter", 44186, -0.1276, 51.5072, true},
+      {"near the equator, before 1968", 20000, -78.5, -0.2, true},
+      {"the year 5000", 1132000, 18.07, 59.33, true},
+      // The sunset falls 2 minutes before midnight, the guess 2 minutes after: the line through
+      // the start and the guess then reaches across the day and misses.
+      {"a sunset at midnight, guessed past it", 40201, 84.6, -58.0, false},
+      // Past the year 8700 a day does not speculate: its guess would rarely serve.
+      {"the year 56,600", 20000000, 139.6917, 35.6895, false},
+  };
+  const tavrel::FastIsa chosen = tavrel::fastIsa();
+  for (const tavrel::FastIsa isa :
+       {tavrel::FastIsa::Sse2, tavrel::FastIsa::Avx2, tavrel::FastIsa::Avx512}) {
+    if (!tavrel::useFastIsa(isa)) continue;
+    for (const auto& c : cases) {
+      const std::string where = std::string(tavrel::fastIsaName(isa)) + ", " + c.name;
+      const Outputs l = library(c.date, c.lon, c.lat);
+      tavrel::DayTrace trace;
+      const Outputs d = definition(c.date, c.lon, c.lat, trace);
+      ASSERT_FALSE(l.fellBack) << where << ": " << tavrel::fastRefusalName(l.fast.refusal);
+      EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << where;
+      EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << where;
+      EXPECT_EQ(l.fast.thirdPassBeside, c.beside && isa != tavrel::FastIsa::Sse2) << where;
+      for (int k = 0; k < 2; ++k) {
+        const tavrel::FastSearchTrace& s = l.fast.search[k];
+        ASSERT_GE(s.passes, 3) << where;
+        const double h2 = s.pass[1].h, t3 = s.pass[2].t;
+        if (l.fast.thirdPassBeside) {
+          EXPECT_NE(t3, h2) << where << ": the third pass ran at the second's new time";
+          EXPECT_GE(s.pass[2].tBound, std::fabs(t3 - h2) + s.pass[1].hTotalBound) << where;
+        } else {
+          EXPECT_EQ(t3, h2) << where;
+        }
+      }
+    }
+  }
+  tavrel::useFastIsa(chosen);
+}
+
 TEST(FastPath, ADayRefusedInAGroupLeavesTheOthersAsTheyAreAlone) {
   // Groups of two to eight days in one kernel call (eight fill AVX-512's sixteen lanes in two
   // registers), one with inputs no day has (a NaN site): that day is refused (on its own lanes, or for the
@@ -237,7 +287,7 @@ TEST(FastPath, ADayRefusedInAGroupLeavesTheOthersAsTheyAreAlone) {
     tavrel::fast::DayOutcome alone[Most];
     for (int d = 0; d < Most; ++d) {
       tavrel::clearFaultFlags();
-      tavrel::fast::kernel()(&in[d], 1, &alone[d], nullptr);
+      tavrel::fast::kernel()(&in[d], 1, &alone[d], nullptr, false);
       ASSERT_EQ(alone[d].refusal, tavrel::FastRefusal::None) << tavrel::fastIsaName(isa);
     }
     for (int count = 2; count <= Most; ++count) {
@@ -247,7 +297,7 @@ TEST(FastPath, ADayRefusedInAGroupLeavesTheOthersAsTheyAreAlone) {
         group[poisoned].phi = std::nan("");
         tavrel::fast::DayOutcome out[Most];
         tavrel::clearFaultFlags();
-        tavrel::fast::kernel()(group, count, out, nullptr);
+        tavrel::fast::kernel()(group, count, out, nullptr, true);
         tavrel::clearFaultFlags();
         for (int d = 0; d < count; ++d) {
           const std::string where = std::string(tavrel::fastIsaName(isa)) + ", " +

@@ -84,12 +84,17 @@ struct Worst {
   }
 };
 
+// A third pass run beside the second has a trial time whose bound is measured, not derived (its
+// distance from the second pass's time, plus that time's bound): it has its own line, which is
+// within a hair of 1 by construction.
 enum Quantity {
-  Place, HourCosine, HourCosineAlong, PassHours, TrialTime, FinalHours, Slope, QuantityCount
+  Place, HourCosine, HourCosineAlong, PassHours, TrialTime, PredictedTrialTime, FinalHours,
+  Slope, QuantityCount
 };
 const char* const QuantityNames[QuantityCount] = {
     "Sun's place (rad)", "hour angle's cosine", "hour angle's cosine along the search",
-    "a pass's time at one trial time (h)", "trial time across passes (h)", "final time (h)",
+    "a pass's time at one trial time (h)", "trial time across passes (h)",
+    "predicted trial time of a third pass (h)", "final time (h)",
     "the definition's slope |dh/dt| (h/h)"};
 
 // The step of trial time, hours, over which the definition's slope is measured: far above the
@@ -109,6 +114,9 @@ struct Tally {
   // Accepted calls with a search that ran all 11 passes without settling; lines of calls around
   // such a search.
   std::uint64_t acceptedUnsettled = 0, unsettledLines = 0;
+  // Accepted calls with a search that ran a third pass, and those whose third passes ran beside
+  // their second.
+  std::uint64_t acceptedThird = 0, thirdBeside = 0;
   bool waiting = false;
   double waitingIn[3], waitingOut[3];
   int waitingResult = 0;
@@ -117,6 +125,8 @@ struct Tally {
     calls += o.calls;
     batched += o.batched;
     acceptedUnsettled += o.acceptedUnsettled;
+    acceptedThird += o.acceptedThird;
+    thirdBeside += o.thirdBeside;
     unsettledLines += o.unsettledLines;
     batchDiffering += o.batchDiffering;
     hunted += o.hunted;
@@ -174,7 +184,9 @@ void checkBounds(double date, double lon, double lat, const tavrel::FastTrace& f
       t.worst[HourCosine].add(std::fabs(static_cast<double>(def.cH - p.cH)), p.cHBound, where);
       t.worst[PassHours].add(std::fabs(def.h - p.h), p.hBound, where);
       // Along the definition's search.
-      t.worst[TrialTime].add(std::fabs(static_cast<double>(tDef) - p.t), p.tBound, where);
+      const bool predicted = n == 2 && fast.thirdPassBeside;
+      t.worst[predicted ? PredictedTrialTime : TrialTime].add(
+          std::fabs(static_cast<double>(tDef) - p.t), p.tBound, where);
       const tavrel::SunEventPass along = tavrel::sunEventPass(in, event, tDef);
       t.worst[HourCosineAlong].add(std::fabs(static_cast<double>(along.cH - p.cH)), p.cHBound,
                                    where);
@@ -278,6 +290,8 @@ void compare(double date, double lon, double lat, bool hunted, Tally& t) {
   if (fast.accepted) {
     checkBounds(date, lon, lat, fast, t);
     if (!fast.search[0].settled || !fast.search[1].settled) ++t.acceptedUnsettled;
+    if (fast.search[0].passes >= 3 || fast.search[1].passes >= 3) ++t.acceptedThird;
+    if (fast.thirdPassBeside) ++t.thirdBeside;
   }
   batchWith(date, lon, lat, eres, ea, er, es, t);
 }
@@ -524,6 +538,8 @@ int main(int argc, char** argv) {
   std::printf("accepted with a search unsettled after 11 passes: %" PRIu64
               " (with %" PRIu64 " lines of calls around such searches)\n",
               all.acceptedUnsettled, all.unsettledLines);
+  std::printf("accepted with a third pass: %" PRIu64 ", beside the second %" PRIu64 " (%.2f %%)\n",
+              all.acceptedThird, all.thirdBeside, percent(all.thirdBeside, all.acceptedThird));
   std::printf("why calls fell back:\n");
   for (const auto& [why, n] : all.refusals) std::printf("  %-48s %" PRIu64 "\n", why.c_str(), n);
   std::printf("largest difference over its bound, accepted calls (%" PRIu64 " passes):\n",

@@ -129,16 +129,15 @@ void fastSunEvents(const FastDay* days, int count, FastResult* out) {
       in[g] = inputsOf(days[first + g], before);
     }
     fast::DayOutcome group[fast::MaxGroupDays];
-    kernel(in, n, group, nullptr);
+    kernel(in, n, group, nullptr, true);
     bool refused = false;
     for (int g = 0; g < n; ++g) {
       if (group[g].refusal == FastRefusal::None) continue;
       refused = true;
-      // A day of a group that faulted is tried again alone, as a single day would run.
-      if (group[g].faulted && n > 1) {
-        clearFaultFlags();
-        kernel(&in[g], 1, &group[g], nullptr);
-      }
+      // A day of a group that faulted is tried again alone, and a day alone that speculated
+      // again without: each then is refused only where the plain search of one day is.
+      clearFaultFlags();
+      if (group[g].faulted || n == 1) kernel(&in[g], 1, &group[g], nullptr, false);
     }
     // A refusal may leave a fault flag raised; an accepted group raised none.
     if (refused) clearFaultFlags();
@@ -149,8 +148,12 @@ void fastSunEvents(const FastDay* days, int count, FastResult* out) {
 FastResult traceFastSunEvents(const FastDay& day, FastTrace& trace) {
   const fast::DayInputs in = inputsOf(day);
   fast::DayOutcome outcome;
-  fast::kernel()(&in, 1, &outcome, &trace);
-  if (outcome.refusal != FastRefusal::None) clearFaultFlags();
+  fast::kernel()(&in, 1, &outcome, &trace, true);
+  if (outcome.refusal != FastRefusal::None) {
+    clearFaultFlags();
+    fast::kernel()(&in, 1, &outcome, &trace, false);
+    if (outcome.refusal != FastRefusal::None) clearFaultFlags();
+  }
   return resultOf(outcome);
 }
 

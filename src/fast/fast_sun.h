@@ -77,6 +77,7 @@ struct FastSearchTrace {
 struct FastTrace {
   bool accepted;
   FastRefusal refusal;
+  bool thirdPassBeside;  // the searches' third passes ran beside their second, at predicted times
   FastSearchTrace search[2];  // sunrise, sunset
 };
 

@@ -38,8 +38,11 @@ constexpr int MaxGroupDays = 8;
 // Runs `count` days (1 to MaxGroupDays) in the call's floating-point environment and fills
 // `out`; `trace`, if given, receives how the first day went. Every day is refused where any lane
 // of the group raised a fault flag, and the flag stays raised: fastSunEvents clears it and runs
-// each such day again alone.
-using Kernel = void (*)(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
+// each such day again alone. Where `speculate`, one day alone may run its third pass beside its
+// second, at a predicted trial time (on AVX2 and AVX-512F): its results are the same where it
+// is accepted, and where it is refused fastSunEvents runs it again without.
+using Kernel = void (*)(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace,
+                        bool speculate);
 
 // The kernel of the instruction set fastIsa() chose, and the inputs of one day for it. `before`,
 // if given, is an earlier day's: where it is the day before at the same site, its sidereal time
@@ -49,13 +52,16 @@ DayInputs dayInputs(const DayNumbers& days, double lambda, double phi,
                     const DayInputs* before = nullptr);
 
 namespace sse2 {
-void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
+void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace,
+              bool speculate);
 }
 namespace avx2 {
-void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
+void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace,
+              bool speculate);
 }
 namespace avx512 {
-void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace);
+void sunGroup(const DayInputs* days, int count, DayOutcome* out, FastTrace* trace,
+              bool speculate);
 }
 
 }  // namespace fast

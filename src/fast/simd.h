@@ -158,6 +158,8 @@ struct Lanes4 {
 };
 
 inline Lanes4 operator+(Lanes4 a, Lanes4 b) { return _mm256_add_pd(a.v, b.v); }
+// Lanes 2 and 3 in lanes 0 and 1, and the other way round.
+inline Lanes4 halvesSwapped(Lanes4 a) { return _mm256_permute2f128_pd(a.v, a.v, 1); }
 inline Lanes4 operator-(Lanes4 a, Lanes4 b) { return _mm256_sub_pd(a.v, b.v); }
 inline Lanes4 operator*(Lanes4 a, Lanes4 b) { return _mm256_mul_pd(a.v, b.v); }
 inline Lanes4 operator/(Lanes4 a, Lanes4 b) { return _mm256_div_pd(a.v, b.v); }
@@ -301,6 +303,9 @@ TAVREL_PAIR_BINARY(andNot)
 #undef TAVREL_PAIR_BINARY
 template <class H>
 inline LanePair<H> operator-(LanePair<H> a) { return {-a.lo, -a.hi}; }
+// The two halves' places exchanged.
+template <class H>
+inline LanePair<H> halvesSwapped(LanePair<H> a) { return {a.hi, a.lo}; }
 template <class H>
 inline LanePair<H> where(LanePair<H> m, LanePair<H> then, LanePair<H> otherwise) {
   return {where(m.lo, then.lo, otherwise.lo), where(m.hi, then.hi, otherwise.hi)};

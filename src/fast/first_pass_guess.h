@@ -1,0 +1,95 @@
+// Where a single day's two searches will end their first pass, guessed cheaply: the Sun of a
+// low-precision almanac formula (about 0.01° of the true Sun, and near the definition's from the
+// year 200 to the year 7000), the hour angle of the refracted horizon at the search's start, and
+// the sidereal time of the definition's own constants. The day's kernel runs its searches at the
+// guess beside their first pass, to predict the third pass's trial time (docs/fast-path.md, "A
+// third pass beside the second"); nothing is decided by it, so a poor guess costs time, never a
+// bit. Compiled into each kernel unit's instruction-set namespace, as the vector functions.
+#pragma once
+
+#include "common/numeric.h"
+#include "fast/simd.h"
+#include "fast/vector_math.h"
+#include "sun/solar_constants.h"
+
+namespace tavrel {
+namespace fast {
+namespace TAVREL_FAST_ISA {
+
+namespace first_pass_guess {
+
+// The day-number scale's J2000.0 (2000-01-01 12:00 UT), days.
+constexpr double J2000 = 51544.5;
+// The Sun's mean longitude and mean anomaly at J2000.0 and their rates, turns and turns per day.
+constexpr double MeanLongitudeAtJ2000 = 280.460 / 360;
+constexpr double MeanLongitudePerDay = 0.9856474 / 360;
+constexpr double MeanAnomalyAtJ2000 = 357.528 / 360;
+constexpr double MeanAnomalyPerDay = 0.9856003 / 360;
+// The equation of the centre's two terms and the obliquity, radians.
+constexpr double CentreFirst = 1.915 * static_cast<double>(Pi) / 180;
+constexpr double CentreSecond = 0.020 * static_cast<double>(Pi) / 180;
+constexpr double SinObliquity = 0.3977772;
+constexpr double CosObliquity = 0.9174820;
+// The refraction, semi-diameter and parallax of the upper limb on the horizon, radians.
+constexpr double HorizonDip = 0.0148;
+// (cos δ sin H0)² below this (a Sun that barely rises or sets) is taken at it.
+constexpr double SmallestHourSine = 1e-4;
+
+// x less the nearest whole number (|x| < 2^51), in the round-to-nearest mode the call runs in.
+template <class L>
+TAVREL_LANE_INLINE L fractionAboutZero(L x) {
+  const L shift = vector_math::RoundingShift;
+  return x - ((x + shift) - shift);
+}
+
+}  // namespace first_pass_guess
+
+// On four lanes, one day's: `start`, the first trial times; `rising`, the sunrise lanes; the
+// day's number and longitude (radians, east positive); the latitude's cosine and tangent. Lanes 2
+// and 3 return the guesses of the first passes' times of the sunrise and the sunset, in [0, 24)
+// hours; lanes 0 and 1 carry the other half of the work. Finite for every input the kernel takes.
+// Short in latency, as the first pass waits on it: one sine and cosine (of the mean longitude on
+// lanes 0 and 1, of the mean anomaly on 2 and 3), then one angle of a point (the right ascension
+// on 0 and 1, the hour angle on 2 and 3, as the kernel takes it). The equation of the centre c,
+// below 0.034 rad, turns the mean longitude to first order, within c²/2.
+template <class L>
+inline L firstPassGuessOnFourLanes(L start, L rising, double dayNumber, double lambda, L cosPhi,
+                                   L tanPhi) {
+  using namespace first_pass_guess;
+  static_assert(L::N == 4, "one day's two searches and their guesses");
+  const double twoPi = static_cast<double>(TwoPi);
+  const double high[4] = {0.0, 0.0, 1.0, 1.0};
+  const L upper = L::load(high) > L(0.5);
+  const L n = L(dayNumber - J2000) + start * L(1.0 / 24);
+  const L turns = where(upper, L(MeanAnomalyAtJ2000) + L(MeanAnomalyPerDay) * n,
+                        L(MeanLongitudeAtJ2000) + L(MeanLongitudePerDay) * n);
+  L sv, cv;
+  sinCosOf(L(twoPi) * fractionAboutZero(turns), sv, cv);
+  const L sg = halvesSwapped(sv), cg = halvesSwapped(cv);
+  const L c = (L(CentreFirst) + L(2 * CentreSecond) * cg) * sg;
+  const L sl = sv + c * cv, cl = cv - c * sv;  // lanes 0 and 1
+  const L sinDelta = L(SinObliquity) * sl;
+  const L y = L(CosObliquity) * sl;
+  // H0 is the angle of (−N, √(cos²δ − N²)), N = sin δ tan φ; a Sun that barely rises or sets is
+  // taken as one that does.
+  const L N = sinDelta * tanPhi;
+  const L y2 = L(1.0) - sinDelta * sinDelta - N * N;
+  const L sH = halvesSwapped(sqrtOf(where(y2 > L(SmallestHourSine), y2, L(SmallestHourSine))));
+  const L angle = angleOf(where(upper, sH, absOf(y)), where(upper, -halvesSwapped(N), cl));
+  const L alpha = halvesSwapped(angle ^ (y & L(-0.0)));  // in (−π, π]
+  const L H = angle + L(HorizonDip) / (cosPhi * sH);
+  const L X = where(rising, alpha - H, alpha + H);
+  // The local sidereal time at 00:00, turns, and the event's sidereal difference from it.
+  const double lst0 = static_cast<double>(SiderealTurnsAtEpoch) +
+                      (dayNumber - static_cast<double>(SiderealEpoch)) *
+                          static_cast<double>(SiderealTurnsPerDay) +
+                      lambda / twoPi;
+  const double lst0Turn = lst0 - static_cast<double>(static_cast<long long>(lst0));
+  L event = fractionAboutZero(X * L(1.0 / twoPi) - L(lst0Turn));
+  event = where(event < L(0.0), event + L(1.0), event);
+  return event * L(24 * static_cast<double>(SolarPerSidereal));
+}
+
+}  // namespace TAVREL_FAST_ISA
+}  // namespace fast
+}  // namespace tavrel
