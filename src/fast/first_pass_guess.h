@@ -44,10 +44,22 @@ TAVREL_LANE_INLINE L fractionAboutZero(L x) {
 
 }  // namespace first_pass_guess
 
+// A pass's sidereal difference X − LST0 (radians, before a turn or a day is added) turned to
+// hours after 00:00 as the pass turns it.
+template <class L>
+TAVREL_LANE_INLINE L clockHoursOfSiderealDifference(L h) {
+  h = where(h < L(0.0), h + L(static_cast<double>(TwoPi)), h);
+  h = L(static_cast<double>(SolarPerSidereal)) * h;
+  h = L(static_cast<double>(DegPerRad)) * h * L(static_cast<double>(HoursPerDegree));
+  h = where(h > L(24.0), h - L(24.0), h);
+  return where(h < L(0.0), h + L(24.0), h);
+}
+
 // On four lanes, one day's: `start`, the first trial times; `rising`, the sunrise lanes; the
 // day's number and longitude (radians, east positive); the latitude's cosine and tangent. Lanes 2
 // and 3 return the guesses of the first passes' times of the sunrise and the sunset, in [0, 24)
-// hours; lanes 0 and 1 carry the other half of the work. Finite for every input the kernel takes.
+// hours (as a pass's times, a little past 24 where the definition's may be); lanes 0 and 1 carry
+// the other half of the work. Finite for every input the kernel takes.
 // Short in latency, as the first pass waits on it: one sine and cosine (of the mean longitude on
 // lanes 0 and 1, of the mean anomaly on 2 and 3), then one angle of a point (the right ascension
 // on 0 and 1, the hour angle on 2 and 3, as the kernel takes it). The equation of the centre c,
@@ -76,18 +88,20 @@ inline L firstPassGuessOnFourLanes(L start, L rising, double dayNumber, double l
   const L y2 = L(1.0) - sinDelta * sinDelta - N * N;
   const L sH = halvesSwapped(sqrtOf(where(y2 > L(SmallestHourSine), y2, L(SmallestHourSine))));
   const L angle = angleOf(where(upper, sH, absOf(y)), where(upper, -halvesSwapped(N), cl));
-  const L alpha = halvesSwapped(angle ^ (y & L(-0.0)));  // in (−π, π]
+  // The right ascension in [0, 2π) and the sidereal time at 00:00 truncated to (−2π, 2π), as
+  // the definition takes them, so that the pass's steps turn the difference to the same side of
+  // midnight as the definition's.
+  const L signedAlpha = angle ^ (y & L(-0.0));
+  const L alpha = halvesSwapped(
+      where(signedAlpha < L(0.0), signedAlpha + L(twoPi), signedAlpha));
   const L H = angle + L(HorizonDip) / (cosPhi * sH);
   const L X = where(rising, alpha - H, alpha + H);
-  // The local sidereal time at 00:00, turns, and the event's sidereal difference from it.
   const double lst0 = static_cast<double>(SiderealTurnsAtEpoch) +
                       (dayNumber - static_cast<double>(SiderealEpoch)) *
                           static_cast<double>(SiderealTurnsPerDay) +
                       lambda / twoPi;
   const double lst0Turn = lst0 - static_cast<double>(static_cast<long long>(lst0));
-  L event = fractionAboutZero(X * L(1.0 / twoPi) - L(lst0Turn));
-  event = where(event < L(0.0), event + L(1.0), event);
-  return event * L(24 * static_cast<double>(SolarPerSidereal));
+  return clockHoursOfSiderealDifference(X - L(twoPi * lst0Turn));
 }
 
 }  // namespace TAVREL_FAST_ISA
