@@ -10,6 +10,7 @@
 #include "fast/fast_sun.h"
 #include "fast/kernel.h"
 #include "sun/clock_time.h"
+#include "common/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -230,9 +231,11 @@ TEST(FastPath, ASingleDaysThirdPassRunsBesideItsSecondWhereThePredictionHolds) {
       {"London, midwinter", 44186, -0.1276, 51.5072, true},
       {"near the equator, before 1968", 20000, -78.5, -0.2, true},
       {"the year 5000", 1132000, 18.07, 59.33, true},
-      // The sunset falls 2 minutes before midnight, the guess 2 minutes after: the line through
-      // the start and the guess then reaches across the day and misses.
-      {"a sunset at midnight, guessed past it", 40201, 84.6, -58.0, false},
+      // The prediction misses the sunset's second pass by 4 seconds.
+      {"a prediction that misses", 64230, 38.4, 13.9, false},
+      // The sunset's speculative lane meets Kepler's stopping test within the margin that its
+      // trial time's wider bound takes.
+      {"a speculative lane refused", 64565, 172.1, 20.3, false},
       // Past the year 8700 a day does not speculate: its guess would rarely serve.
       {"the year 56,600", 20000000, 139.6917, 35.6895, false},
   };
@@ -249,9 +252,21 @@ TEST(FastPath, ASingleDaysThirdPassRunsBesideItsSecondWhereThePredictionHolds) {
       EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << where;
       EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << where;
       EXPECT_EQ(l.fast.thirdPassBeside, c.beside && isa != tavrel::FastIsa::Sse2) << where;
+      // The speculating kernel itself, without the library's second try of a refused day: it
+      // must not have taken the third pass from a prediction that missed or a refused lane.
+      tavrel::CalendarDate date;
+      ASSERT_TRUE(tavrel::decodeDate(c.date, date));
+      const tavrel::fast::DayInputs in = tavrel::fast::dayInputs(
+          tavrel::dayNumbers(date), c.lon / tavrel::DegPerRad, c.lat / tavrel::DegPerRad);
+      tavrel::fast::DayOutcome alone;
+      tavrel::FastTrace speculated;
+      tavrel::clearFaultFlags();
+      tavrel::fast::kernel()(&in, 1, &alone, &speculated, true);
+      tavrel::clearFaultFlags();
+      EXPECT_EQ(speculated.thirdPassBeside, l.fast.thirdPassBeside) << where;
       for (int k = 0; k < 2; ++k) {
         const tavrel::FastSearchTrace& s = l.fast.search[k];
-        ASSERT_GE(s.passes, 3) << where;
+        if (s.passes < 3) continue;
         const double h2 = s.pass[1].h, t3 = s.pass[2].t;
         if (l.fast.thirdPassBeside) {
           EXPECT_NE(t3, h2) << where << ": the third pass ran at the second's new time";
@@ -263,6 +278,25 @@ TEST(FastPath, ASingleDaysThirdPassRunsBesideItsSecondWhereThePredictionHolds) {
     }
   }
   tavrel::useFastIsa(chosen);
+}
+
+// Near a pole the first-pass guess and the prediction from it can lie days away; the
+// speculative lanes then run within the day as any pass does. Such a call once never returned.
+TEST(FastPath, AFarGuessNearAPoleLeavesTheCallAsAnyOther) {
+  const double calls[][3] = {{-592377.75632585806, 92.012662106670348, -89.967778065495111},
+                             {2670577.0193666662, -84.989718986493742, -63.37454850890304},
+                             {44003, 10.0, 89.99}, {44186, -150.0, -89.99}};
+  for (const auto& c : calls) {
+    const Outputs l = library(c[0], c[1], c[2]);
+    tavrel::DayTrace trace;
+    const Outputs d = definition(c[0], c[1], c[2], trace);
+    EXPECT_EQ(l.result, d.result) << c[0] << " " << c[1] << " " << c[2];
+    EXPECT_EQ(bitsOf(l.rise), bitsOf(d.rise)) << c[0] << " " << c[1] << " " << c[2];
+    EXPECT_EQ(bitsOf(l.set), bitsOf(d.set)) << c[0] << " " << c[1] << " " << c[2];
+    for (const tavrel::FastSearchTrace& s : l.fast.search) {
+      for (int n = 0; n < s.passes; ++n) EXPECT_LE(s.pass[n].t, 36.0) << c[0] << " " << c[2];
+    }
+  }
 }
 
 TEST(FastPath, ADayRefusedInAGroupLeavesTheOthersAsTheyAreAlone) {

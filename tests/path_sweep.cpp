@@ -469,6 +469,9 @@ void scanLine(double date, double lat, double offset, Tally& t) {
 constexpr double DirectCalls[][3] = {
     {23054830, 17.444707431775722, -64.130897907443924},
     {36805, -97.239828279069997, 35},
+    // Near the South Pole a first-pass guess and the prediction from it lay days away, where
+    // the speculative lanes' iteration never settled and the call never returned.
+    {-592377.75632585806, 92.012662106670348, -89.967778065495111},
 };
 
 // Calls per block of the random sweep, a multiple of 4 so that every block has the same mix.
