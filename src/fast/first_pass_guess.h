@@ -32,7 +32,7 @@ constexpr double SinObliquity = 0.3977772;
 constexpr double CosObliquity = 0.9174820;
 // The refraction, semi-diameter and parallax of the upper limb on the horizon, radians.
 constexpr double HorizonDip = 0.0148;
-// (cos δ sin H0)² below this (a Sun that barely rises or sets) is taken at it.
+// Added to (cos δ sin H0)², taken as 0 where negative (a Sun that does not rise or set).
 constexpr double SmallestHourSine = 1e-4;
 
 // x less the nearest whole number (|x| < 2^51), in the round-to-nearest mode the call runs in.
@@ -83,10 +83,11 @@ inline L firstPassGuessOnFourLanes(L start, L rising, double dayNumber, double l
   const L sinDelta = L(SinObliquity) * sl;
   const L y = L(CosObliquity) * sl;
   // H0 is the angle of (−N, √(cos²δ − N²)), N = sin δ tan φ; a Sun that barely rises or sets is
-  // taken as one that does.
+  // taken as one that does. The root's argument is kept positive by arithmetic, not by a choice
+  // a compiler may move the root past.
   const L N = sinDelta * tanPhi;
   const L y2 = L(1.0) - sinDelta * sinDelta - N * N;
-  const L sH = halvesSwapped(sqrtOf(where(y2 > L(SmallestHourSine), y2, L(SmallestHourSine))));
+  const L sH = halvesSwapped(sqrtOf(L(0.5) * (y2 + absOf(y2)) + L(SmallestHourSine)));
   const L angle = angleOf(where(upper, sH, absOf(y)), where(upper, -halvesSwapped(N), cl));
   // The right ascension in [0, 2π) and the sidereal time at 00:00 truncated to (−2π, 2π), as
   // the definition takes them, so that the pass's steps turn the difference to the same side of
