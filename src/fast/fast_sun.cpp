@@ -110,6 +110,20 @@ fast::DayInputs inputsOf(const FastDay& day, const fast::DayInputs* before = nul
   return fast::dayInputs(day.days, day.lambda, day.phi, before);
 }
 
+// One day alone: with its third pass beside its second, and where that is refused, again
+// without, so that it is refused only where the plain search of one day is. No fault flag is
+// left raised; `trace`, if given, tells how the run that stands went.
+fast::DayOutcome dayAlone(fast::Kernel kernel, const fast::DayInputs& in, FastTrace* trace) {
+  fast::DayOutcome outcome;
+  kernel(&in, 1, &outcome, trace, true);
+  if (outcome.refusal != FastRefusal::None) {
+    clearFaultFlags();
+    kernel(&in, 1, &outcome, trace, false);
+    if (outcome.refusal != FastRefusal::None) clearFaultFlags();
+  }
+  return outcome;
+}
+
 FastResult resultOf(const fast::DayOutcome& outcome) {
   return FastResult{outcome.refusal, outcome.sunrise, outcome.sunset};
 }
@@ -129,32 +143,29 @@ void fastSunEvents(const FastDay* days, int count, FastResult* out) {
       in[g] = inputsOf(days[first + g], before);
     }
     fast::DayOutcome group[fast::MaxGroupDays];
-    kernel(in, n, group, nullptr, true);
-    bool refused = false;
-    for (int g = 0; g < n; ++g) {
-      if (group[g].refusal == FastRefusal::None) continue;
-      refused = true;
-      // A day of a group that faulted is tried again alone, and a day alone that speculated
-      // again without: each then is refused only where the plain search of one day is.
-      clearFaultFlags();
-      if (group[g].faulted || n == 1) kernel(&in[g], 1, &group[g], nullptr, false);
+    if (n == 1) {
+      group[0] = dayAlone(kernel, in[0], nullptr);
+    } else {
+      kernel(in, n, group, nullptr, false);
+      bool refused = false;
+      for (int g = 0; g < n; ++g) {
+        if (group[g].refusal == FastRefusal::None) continue;
+        refused = true;
+        // A day of a group that faulted is tried again alone, as a single day would run.
+        if (group[g].faulted) {
+          clearFaultFlags();
+          kernel(&in[g], 1, &group[g], nullptr, false);
+        }
+      }
+      // A refusal may leave a fault flag raised; an accepted group raised none.
+      if (refused) clearFaultFlags();
     }
-    // A refusal may leave a fault flag raised; an accepted group raised none.
-    if (refused) clearFaultFlags();
     for (int g = 0; g < n; ++g) out[first + g] = resultOf(group[g]);
   }
 }
 
 FastResult traceFastSunEvents(const FastDay& day, FastTrace& trace) {
-  const fast::DayInputs in = inputsOf(day);
-  fast::DayOutcome outcome;
-  fast::kernel()(&in, 1, &outcome, &trace, true);
-  if (outcome.refusal != FastRefusal::None) {
-    clearFaultFlags();
-    fast::kernel()(&in, 1, &outcome, &trace, false);
-    if (outcome.refusal != FastRefusal::None) clearFaultFlags();
-  }
-  return resultOf(outcome);
+  return resultOf(dayAlone(fast::kernel(), inputsOf(day), &trace));
 }
 
 const char* fastRefusalName(FastRefusal why) {

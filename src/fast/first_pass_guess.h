@@ -35,14 +35,14 @@ constexpr double HorizonDip = 0.0148;
 // Added to (cos δ sin H0)², taken as 0 where negative (a Sun that does not rise or set).
 constexpr double SmallestHourSine = 1e-4;
 
-// x less the nearest whole number (|x| < 2^51), in the round-to-nearest mode the call runs in.
-template <class L>
-TAVREL_LANE_INLINE L fractionAboutZero(L x) {
-  const L shift = vector_math::RoundingShift;
-  return x - ((x + shift) - shift);
-}
-
 }  // namespace first_pass_guess
+
+// The whole number nearest x (|x| < 2^51), in the round-to-nearest mode the call runs in.
+template <class L>
+TAVREL_LANE_INLINE L nearestWhole(L x) {
+  const L shift = vector_math::RoundingShift;
+  return (x + shift) - shift;
+}
 
 // A pass's sidereal difference X − LST0 (radians, before a turn or a day is added) turned to
 // hours after 00:00 as the pass turns it.
@@ -76,7 +76,7 @@ inline L firstPassGuessOnFourLanes(L start, L rising, double dayNumber, double l
   const L turns = where(upper, L(MeanAnomalyAtJ2000) + L(MeanAnomalyPerDay) * n,
                         L(MeanLongitudeAtJ2000) + L(MeanLongitudePerDay) * n);
   L sv, cv;
-  sinCosOf(L(twoPi) * fractionAboutZero(turns), sv, cv);
+  sinCosOf(L(twoPi) * (turns - nearestWhole(turns)), sv, cv);
   const L sg = halvesSwapped(sv), cg = halvesSwapped(cv);
   const L c = (L(CentreFirst) + L(2 * CentreSecond) * cg) * sg;
   const L sl = sv + c * cv, cl = cv - c * sv;  // lanes 0 and 1
