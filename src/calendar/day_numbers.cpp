@@ -38,8 +38,12 @@ bool decodeDate(double date, CalendarDate& out) {
   const std::uint64_t dayCount =
       static_cast<std::uint64_t>(integralToInt64(ms)) / MillisecondsPerDay;
   if (dayCount == 0 || dayCount > MaxDayCount) return false;
+  calendarDateOf(static_cast<std::uint32_t>(dayCount), out);
+  return true;
+}
 
-  std::uint32_t r = static_cast<std::uint32_t>(dayCount) - 1;  // days since 0001-01-01
+void calendarDateOf(std::uint32_t dayCount, CalendarDate& out) {
+  std::uint32_t r = dayCount - 1;  // days since 0001-01-01
   std::uint32_t year = 1 + 400 * (r / DaysPer400Years);
   r %= DaysPer400Years;
 
@@ -71,36 +75,29 @@ bool decodeDate(double date, CalendarDate& out) {
   out.year = static_cast<std::uint16_t>(year);
   out.month = static_cast<std::uint16_t>(month);
   out.day = static_cast<std::uint16_t>(r + 1);
-  return true;
+}
+
+std::int32_t modifiedJulianDay(const CalendarDate& date) {
+  // January and February count as months 13 and 14 of the year before; year >= 1, so no wrap.
+  std::int32_t y = date.year, m = date.month;
+  if (m < 3) {
+    m = m + 12;
+    y = y - 1;
+  }
+  // Int(365.25·Y) + Int(0.0025·Y) − Int(0.01·Y) + Int(30.59·(M − 2)) − 678912 + D in extended
+  // precision. Each product is positive and each truncation equals the integer quotient taken
+  // here, for every year and month a date decodes to (365.25·Y is exact; the other three are
+  // tested for all): the same integers, without four truncations each waiting on a branch.
+  return 1461 * y / 4 + y / 400 - y / 100 + 3059 * (m - 2) / 100 - 678912 + date.day;
 }
 
 DayNumbers dayNumbers(const CalendarDate& date) {
-  // January and February count as months 13 and 14 of the year before; year >= 1, so no wrap.
-  std::uint16_t y16 = date.year;
-  std::uint16_t m16 = date.month;
-  if (m16 < 3) {
-    m16 = static_cast<std::uint16_t>(m16 + 12);
-    y16 = static_cast<std::uint16_t>(y16 - 1);
-  }
-  long double Y = y16;
-  long double M = m16;
+  const long double Y = date.year;
+  const long double M = date.month;
   const long double D = date.day;
-
-  // m0 + D is the Modified Julian Date of 00:00 UT: Int(365.25·Y) + Int(0.0025·Y) −
-  // Int(0.01·Y) + Int(30.59·(M − 2)) − 678912 in extended precision. Each product is positive
-  // and each truncation equals the integer quotient taken here, for every year and month a date
-  // decodes to (365.25·Y is exact; the other three are tested for all): the same integers,
-  // without four truncations each waiting on a branch.
-  const std::int32_t y = y16, m = m16;
-  const long double m0 =
-      static_cast<long double>(1461 * y / 4 + y / 400 - y / 100 + 3059 * (m - 2) / 100 - 678912);
-
   DayNumbers out;
-  out.noonDayNumber = D + m0 + 0.5L - 0.375L;  // 12:00 UTC+9 is 03:00 UT
-  if (M > 12) {
-    M = M - 12;
-    Y = Y + 1;
-  }
+  // 12:00 UTC+9 is 03:00 UT: the sum of integers and eighths is exact.
+  out.noonDayNumber = static_cast<long double>(modifiedJulianDay(date)) + 0.5L - 0.375L;
   out.dayNumber = out.noonDayNumber - 0.5L;
   out.decimalYear = (M - 1) * (1.0L / 12) + Y + D * (1.0L / 365);
   return out;

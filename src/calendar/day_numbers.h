@@ -31,6 +31,12 @@ constexpr std::uint32_t MaxDayCount = 23936166;
 // outside 0001-01-01 .. 65535-12-31.
 bool decodeDate(double date, CalendarDate& out);
 
+// The calendar day of a day count from 1 to MaxDayCount.
+void calendarDateOf(std::uint32_t dayCount, CalendarDate& out);
+
+// The Modified Julian Date of 00:00 UT of a decoded date.
+std::int32_t modifiedJulianDay(const CalendarDate& date);
+
 // The day counts of a decoded date.
 DayNumbers dayNumbers(const CalendarDate& date);
 

@@ -26,7 +26,8 @@ namespace tavrel {
 constexpr std::uint32_t FaultFlags = 0x01 | 0x04 | 0x08;
 
 // Reads the x87 status word and MXCSR; runs no floating-point arithmetic itself.
-inline bool arithmeticFaultRaised(const long double& result) {
+template <class Real>
+inline bool arithmeticFaultRaised(const Real& result) {
   std::uint16_t status;
   std::uint32_t mxcsr;
   __asm__ volatile("fnstsw %0" : "=am"(status) : "m"(result));
@@ -34,10 +35,22 @@ inline bool arithmeticFaultRaised(const long double& result) {
   return ((status | mxcsr) & FaultFlags) != 0;
 }
 
+// MXCSR alone, for arithmetic that ran no x87 instruction; every store before it is done.
+inline bool vectorFaultRaised() {
+  std::uint32_t mxcsr;
+  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+  return (mxcsr & FaultFlags) != 0;
+}
+
 #else
 
-inline bool arithmeticFaultRaised(const long double& result) {
-  const volatile long double done = result;  // a volatile store is not moved past the call below
+inline bool vectorFaultRaised() {
+  return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+}
+
+template <class Real>
+inline bool arithmeticFaultRaised(const Real& result) {
+  const volatile Real done = result;  // a volatile store is not moved past the call below
   static_cast<void>(done);
   return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
 }

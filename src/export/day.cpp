@@ -23,12 +23,16 @@ namespace {
 constexpr double DefaultLongitude = TAVREL32_DEFAULT_LONGITUDE;
 constexpr double DefaultLatitude = TAVREL32_DEFAULT_LATITUDE;
 
-// The coordinate in radians, held as a double; 0 (either sign), values beyond ±`bound` and
+// The coordinate in degrees the day takes: 0 (either sign), values beyond ±`bound` and
 // infinities take the default. The bound itself is accepted. `degrees` is not NaN.
+double siteDegrees(double degrees, double bound, double fallback) {
+  return degrees > bound || degrees < -bound || degrees == 0 ? fallback : degrees;
+}
+
+// The coordinate in radians, held as a double. Tiny coordinates may underflow to 0 here; they
+// are not replaced by the default.
 double siteRadians(double degrees, double bound, double fallback) {
-  if (degrees > bound || degrees < -bound || degrees == 0) degrees = fallback;
-  // Tiny coordinates may underflow to 0 here; they are not replaced by the default.
-  return static_cast<double>(degrees / DegPerRad);
+  return static_cast<double>(siteDegrees(degrees, bound, fallback) / DegPerRad);
 }
 
 }  // namespace
@@ -69,6 +73,13 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
+bool fastDayWithoutX87(double date, double longitude, double latitude, double& moonAge,
+                       FastResult& sun, FastTrace* trace) {
+  return !std::isnan(longitude) && !std::isnan(latitude) &&
+         fastSunEventsWithoutX87(date, siteDegrees(longitude, 180, DefaultLongitude),
+                                 siteDegrees(latitude, 90, DefaultLatitude), moonAge, sun, trace);
+}
+
 bool prepareDay(double date, double longitude, double latitude, PreparedDay& out) {
   return prepareSite(longitude, latitude, out) && prepareDate(date, out);
 }
@@ -76,20 +87,33 @@ bool prepareDay(double date, double longitude, double latitude, PreparedDay& out
 int computeDay(double date, double longitude, double latitude, double* moonAge, double* sunrise,
                double* sunset) {
   if (moonAge == nullptr || sunrise == nullptr || sunset == nullptr) return 0;
+  // The fast Sun, whose times are stored only where it shows they are the definition's; else
+  // the definition's Sun from the start, in a clean environment (the fast path leaves no fault
+  // flag raised), storing what the failure rule says in its order. Where it can, the fast path
+  // forms the day from the arguments without the x87 unit; else the day is prepared in extended
+  // precision first.
+  FastResult sun;
+  double fastMoonAge;
+  const bool withoutX87 = fastDayWithoutX87(date, longitude, latitude, fastMoonAge, sun, nullptr);
+  if (withoutX87) {
+    *moonAge = fastMoonAge;
+    if (sun.refusal == FastRefusal::None) {
+      *sunrise = sun.sunrise;
+      *sunset = sun.sunset;
+      return 1;
+    }
+  }
   PreparedDay day;
   if (!prepareDay(date, longitude, latitude, day)) return 0;
   *moonAge = day.moonAge;
-
-  // The fast Sun, whose times are stored only where it shows they are the definition's; else
-  // the definition's Sun from the start, in a clean environment (the fast path leaves no fault
-  // flag raised), storing what the failure rule says in its order.
-  const FastDay fast{day.days, day.lambda, day.phi};
-  FastResult sun;
-  fastSunEvents(&fast, 1, &sun);
-  if (sun.refusal == FastRefusal::None) {
-    *sunrise = sun.sunrise;
-    *sunset = sun.sunset;
-    return 1;
+  if (!withoutX87) {
+    const FastDay fast{day.days, day.lambda, day.phi};
+    fastSunEvents(&fast, 1, &sun);
+    if (sun.refusal == FastRefusal::None) {
+      *sunrise = sun.sunrise;
+      *sunset = sun.sunset;
+      return 1;
+    }
   }
   return definitionSun(day, sunrise, sunset);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calendar/day_numbers.h"
+#include "fast/fast_sun.h"
 
 namespace tavrel {
 
@@ -34,6 +35,13 @@ struct PreparedDay {
 // False where the day fails before anything is stored: a NaN coordinate, a date that does not
 // decode, a fault in the Moon's age. Needs clear fault flags.
 bool prepareDay(double date, double longitude, double latitude, PreparedDay& out);
+
+// The fast path's answer for the call's day from inputs formed without the x87 unit, where the
+// processor and the day allow them (fastSunEventsWithoutX87): its Moon's age and its Sun, and
+// `trace`, if given, how the fast path went; false where they do not apply. Needs clear fault
+// flags and leaves none.
+bool fastDayWithoutX87(double date, double longitude, double latitude, double& moonAge,
+                       FastResult& sun, FastTrace* trace);
 
 // The definition's sunrise search, then its sunset search, each encoded in its slot before the
 // next step; 0 at the first fault. Needs clear fault flags. Each observer, if given, watches its

@@ -42,12 +42,20 @@ void clearFaultFlags() {
 }
 
 // The computation leaves the stack as it found it, so only the status word's flags and condition
-// codes and the control word need giving back. Where the caller had neither flags nor condition
-// codes (a host that does not compute on the x87 unit), comparing 1 with 0 clears the condition
-// codes and fnclex the flags; otherwise the environment is read and loaded again with the
-// caller's two words, which sets the status word whole but waits longer.
+// codes and the control word need giving back. Where the status word is still the caller's (a
+// call whose computation did not use the x87 unit), nothing but the control word; where the
+// caller had neither flags nor condition codes (a host that does not compute on the x87 unit),
+// comparing 1 with 0 clears the condition codes and fnclex the flags; otherwise the environment
+// is read and loaded again with the caller's two words, which sets the status word whole but
+// waits longer.
 void leaveCallFpEnv(const CallerFpEnv& saved) {
-  if ((saved.status & ~X87StackTop) == 0) {
+  std::uint16_t status;
+  __asm__ volatile("fnstsw %0" : "=m"(status) : : "memory");
+  if (((status ^ saved.status) & ~X87StackTop) == 0) {
+    if (saved.control != ComputeX87Control) {
+      __asm__ volatile("fldcw %0" : : "m"(saved.control) : "memory");
+    }
+  } else if ((saved.status & ~X87StackTop) == 0) {
     __asm__ volatile("fldz\n\tfld1\n\tfcompp\n\tfnclex" ::: "st", "st(1)", "memory");
     if (saved.control != ComputeX87Control) {
       __asm__ volatile("fldcw %0" : : "m"(saved.control) : "memory");

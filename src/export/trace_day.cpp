@@ -66,9 +66,15 @@ bool traceFastPath(double date, double longitude, double latitude, FastTrace& tr
   trace = FastTrace{};
   CallerFpEnv caller;
   enterCallFpEnv(caller);
-  PreparedDay day;
-  const bool reached = prepareDay(date, longitude, latitude, day);
-  if (reached) traceFastSunEvents(FastDay{day.days, day.lambda, day.phi}, trace);
+  // The inputs the call takes: without the x87 unit where it forms them so.
+  double moonAge;
+  FastResult sun;
+  bool reached = fastDayWithoutX87(date, longitude, latitude, moonAge, sun, &trace);
+  if (!reached) {
+    PreparedDay day;
+    reached = prepareDay(date, longitude, latitude, day);
+    if (reached) traceFastSunEvents(FastDay{day.days, day.lambda, day.phi}, trace);
+  }
   leaveCallFpEnv(caller);
   return reached;
 }

@@ -1,6 +1,8 @@
 #include "fast/fast_sun.h"
 
+#include "common/fp_faults.h"
 #include "export/fp_guard.h"
+#include "fast/inputs_without_x87.h"
 #include "fast/kernel.h"
 #include "sun/solar_constants.h"
 #include "sun/solar_place.h"
@@ -84,7 +86,7 @@ DayInputs dayInputs(const DayNumbers& days, double lambda, double phi, const Day
   DayInputs in;
   in.lambda = lambda;
   in.phi = phi;
-  in.dayNumber = days.dayNumber;
+  in.dayNumber = static_cast<double>(days.dayNumber);
   const bool sameSite = before != nullptr && before->lambda == lambda && before->phi == phi;
   in.lst0[0] = static_cast<double>(localSiderealTime0(days.dayNumber, lambda));
   in.lst0[1] = sameSite && before->dayNumber == days.dayNumber - 1
@@ -162,6 +164,28 @@ void fastSunEvents(const FastDay* days, int count, FastResult* out) {
     }
     for (int g = 0; g < n; ++g) out[first + g] = resultOf(group[g]);
   }
+}
+
+bool fastSunEventsWithoutX87(double date, double longitudeDegrees, double latitudeDegrees,
+                             double& moonAge, FastResult& sun, FastTrace* trace) {
+#if TAVREL32_FAST_AVX2
+  if (fastIsa() == FastIsa::Sse2) return false;
+  fast::DayInputs in;
+  // Where they do not apply, or faulted (none is expected), a comparison or the fault may have
+  // raised a flag, which the extended path must not find.
+  if (!fast::inputsWithoutX87(date, longitudeDegrees, latitudeDegrees, in, moonAge) ||
+      vectorFaultRaised()) {
+    clearFaultFlags();
+    return false;
+  }
+  sun = resultOf(dayAlone(fast::kernel(), in, trace));
+  return true;
+#else
+  static_cast<void>(date), static_cast<void>(longitudeDegrees),
+      static_cast<void>(latitudeDegrees), static_cast<void>(moonAge), static_cast<void>(sun),
+      static_cast<void>(trace);
+  return false;
+#endif
 }
 
 FastResult traceFastSunEvents(const FastDay& day, FastTrace& trace) {

@@ -81,6 +81,15 @@ struct FastTrace {
   FastSearchTrace search[2];  // sunrise, sunset
 };
 
+// One day from the call's own date and site (degrees, the defaults in place of 0 and of values
+// out of range), where the processor has the fused multiply-add its inputs without the x87 unit
+// need: true with the day's Moon's age and the fast path's answer for its Sun, computed without
+// the x87 unit where it is accepted; false where those inputs do not apply, and the day must
+// be prepared in extended precision. The environment as for fastSunEvents; `trace`, if given,
+// tells how the day went.
+bool fastSunEventsWithoutX87(double date, double longitudeDegrees, double latitudeDegrees,
+                             double& moonAge, FastResult& sun, FastTrace* trace = nullptr);
+
 // fastSunEvents for the one day `day`, reporting how it went into `trace`; returns its result.
 FastResult traceFastSunEvents(const FastDay& day, FastTrace& trace);
 

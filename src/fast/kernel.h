@@ -13,7 +13,7 @@ namespace fast {
 // on its lanes.
 struct DayInputs {
   double lambda, phi;  // the site, radians
-  long double dayNumber;
+  double dayNumber;  // an eighth of a day off a whole one: exact in double
   double lst0[2];  // local sidereal time at 00:00: [0] the day, [1] the day before
   double zeta;     // the precession angles ζ, z and θ, radians
   double z;

@@ -12,6 +12,8 @@
 #error "simd.h belongs to a fast-path kernel unit, which defines TAVREL_FAST_ISA"
 #endif
 
+#include "common/bit_pattern.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -95,16 +97,8 @@ struct Lanes2 {
   void store(double* p) const { p[0] = v[0], p[1] = v[1]; }
 };
 
-inline std::uint64_t bitsOf(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-inline double fromBits(std::uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
+using tavrel::bitsOf;
+using tavrel::fromBits;
 inline double maskOf(bool c) { return fromBits(c ? ~std::uint64_t{0} : 0); }
 #define TAVREL_LANE_BINARY(name, expr)                                   \
   inline Lanes2 name(Lanes2 a, Lanes2 b) {                               \
