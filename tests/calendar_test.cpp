@@ -110,6 +110,18 @@ TEST(DayNumbers, TheDayCountIsTheFormulasInExtendedPrecisionForEveryYearAndMonth
   }
 }
 
+// A day count and its calendar date's modified Julian day differ by one constant, on which the
+// fast path's inputs take the day number without the calendar date: every day of the calendar.
+TEST(DayNumbers, TheModifiedJulianDayIsTheDayCountShiftedForEveryDay) {
+  for (std::uint32_t count = 1; count <= MaxDayCount; ++count) {
+    CalendarDate date;
+    calendarDateOf(count, date);
+    ASSERT_EQ(modifiedJulianDay(date),
+              static_cast<std::int64_t>(count) + ModifiedJulianDayOfDayCountZero)
+        << date.year << "-" << date.month << "-" << date.day;
+  }
+}
+
 TEST(DayNumbers, WorkedDates) {
   const DayNumbers y2000 = dayNumbers({2000, 1, 1});
   EXPECT_EQ(y2000.noonDayNumber, 51544.125L);

@@ -16,8 +16,10 @@ constexpr std::uint32_t DaysPer100Years = 36524;
 constexpr std::uint32_t DaysPer4Years = 1461;
 constexpr std::uint32_t DaysPerYear = 365;
 
+// The three tests are combined by arithmetic, not in turn: in a table of varied dates, a branch
+// on each would often be mispredicted.
 bool isLeapYear(std::uint32_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return ((year % 4 == 0) & (year % 100 != 0)) | (year % 400 == 0);
 }
 
 // Days of the year before the first of each month, in a common year and in a leap year.
@@ -69,7 +71,9 @@ void calendarDateOf(std::uint32_t dayCount, CalendarDate& out) {
   // The month: the last whose first day is not after day r of the year.
   const std::uint16_t* const starts = MonthStarts[isLeapYear(year) ? 1 : 0];
   std::uint32_t month = r / 32 + 1;  // never past the month, at most one before it
-  if (month < 12 && r >= starts[month]) ++month;
+  // One more where day r is on or past the next month's first day: by arithmetic, as above.
+  const std::uint32_t next = month < 12 ? month : 11;
+  month += static_cast<std::uint32_t>(month < 12) & static_cast<std::uint32_t>(r >= starts[next]);
   r -= starts[month - 1];
 
   out.year = static_cast<std::uint16_t>(year);

@@ -31,6 +31,10 @@ constexpr std::uint32_t MaxDayCount = 23936166;
 // outside 0001-01-01 .. 65535-12-31.
 bool decodeDate(double date, CalendarDate& out);
 
+// The modified Julian day of day count 0: a day count plus it is the modified Julian day that
+// modifiedJulianDay gives for the count's calendar date.
+constexpr std::int32_t ModifiedJulianDayOfDayCountZero = -678576;
+
 // The calendar day of a day count from 1 to MaxDayCount.
 void calendarDateOf(std::uint32_t dayCount, CalendarDate& out);
 

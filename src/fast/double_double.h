@@ -9,13 +9,31 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__AVX2__) && defined(__FMA__)
+#include <immintrin.h>
+#endif
+
 namespace tavrel {
 namespace fast {
 
-// hi + lo, |lo| at most half an ulp of hi: hi is the double nearest the pair.
-struct Pair {
-  double hi, lo;
+// hi + lo, |lo| at most half an ulp of hi: hi is the double nearest the pair. The arithmetic
+// below is written once for any number type with the four operations and a fused
+// multiply-add: doubles, or Doubles4, four pairs side by side (their lanes' operations are the
+// doubles' own, so each lane gives the bits one pair of doubles would).
+template <class T>
+struct PairOf {
+  T hi, lo;
 };
+using Pair = PairOf<double>;
+
+inline double fusedMultiplyAdd(double a, double b, double c) { return std::fma(a, b, c); }
+
+#if defined(__AVX2__) && defined(__FMA__)
+typedef double Doubles4 __attribute__((vector_size(32)));
+inline Doubles4 fusedMultiplyAdd(Doubles4 a, Doubles4 b, Doubles4 c) {
+  return _mm256_fmadd_pd(a, b, c);
+}
+#endif
 
 // An extended constant as the exact sum of two doubles (64 bits fit in 53 + 53).
 constexpr Pair pairOf(long double c) {
@@ -23,49 +41,94 @@ constexpr Pair pairOf(long double c) {
 }
 
 // s + e = a + b exactly, s the rounded sum.
-inline Pair twoSum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
+template <class T>
+inline PairOf<T> twoSum(T a, T b) {
+  const T s = a + b;
+  const T bb = s - a;
   return {s, (a - (s - bb)) + (b - bb)};
 }
 
 // The same where |a| ≥ |b| (or a is 0).
-inline Pair fastTwoSum(double a, double b) {
-  const double s = a + b;
+template <class T>
+inline PairOf<T> fastTwoSum(T a, T b) {
+  const T s = a + b;
   return {s, b - (s - a)};
 }
 
 // p + e = a·b exactly, p the rounded product.
-inline Pair twoProduct(double a, double b) {
-  const double p = a * b;
-  return {p, std::fma(a, b, -p)};
+template <class T>
+inline PairOf<T> twoProduct(T a, T b) {
+  const T p = a * b;
+  return {p, fusedMultiplyAdd(a, b, -p)};
 }
 
 // Sum and products of pairs, within about 2^-104 of the magnitudes involved: these stand for the
 // exact values the extended computation rounds; every use states the bound it allows them.
-inline Pair operator+(Pair a, Pair b) {
-  const Pair s = twoSum(a.hi, b.hi);
+template <class T>
+inline PairOf<T> operator+(PairOf<T> a, PairOf<T> b) {
+  const PairOf<T> s = twoSum(a.hi, b.hi);
   return fastTwoSum(s.hi, s.lo + (a.lo + b.lo));
 }
-inline Pair operator-(Pair a) { return {-a.hi, -a.lo}; }
-inline Pair operator-(Pair a, Pair b) { return a + -b; }
-inline Pair operator*(Pair a, Pair b) {
-  const Pair p = twoProduct(a.hi, b.hi);
+template <class T>
+inline PairOf<T> operator-(PairOf<T> a) {
+  return {-a.hi, -a.lo};
+}
+template <class T>
+inline PairOf<T> operator-(PairOf<T> a, PairOf<T> b) {
+  return a + -b;
+}
+template <class T>
+inline PairOf<T> operator*(PairOf<T> a, PairOf<T> b) {
+  const PairOf<T> p = twoProduct(a.hi, b.hi);
   return fastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
-inline Pair operator*(Pair a, double b) {
-  const Pair p = twoProduct(a.hi, b);
+template <class T>
+inline PairOf<T> operator*(PairOf<T> a, T b) {
+  const PairOf<T> p = twoProduct(a.hi, b);
   return fastTwoSum(p.hi, p.lo + a.lo * b);
 }
 // a/b from 1/b.hi rounded (`inverse`): each quotient digit within 2^-52 of itself, the second
 // correcting the first.
-inline Pair quotientOf(Pair a, Pair b, double inverse) {
-  const double q = a.hi * inverse;
-  const Pair r = a - b * q;
+template <class T>
+inline PairOf<T> quotientOf(PairOf<T> a, PairOf<T> b, T inverse) {
+  const T q = a.hi * inverse;
+  const PairOf<T> r = a - b * q;
   return fastTwoSum(q, r.hi * inverse);
 }
 
 inline Pair pairOfDouble(double x) { return {x, 0.0}; }
+
+// Constant pairs formed at compile time, where no fused multiply-add is at hand: Dekker's exact
+// product of two doubles by halves of 26 and 27 bits, and the sums, products and quotients of
+// pairs that rest on it, each within about 2^-104 of the value.
+constexpr Pair halvesOf(double a) {
+  const double c = 134217729.0 * a;  // 2^27 + 1
+  const double hi = c - (c - a);
+  return {hi, a - hi};
+}
+constexpr Pair exactProductOf(double a, double b) {
+  const double p = a * b;
+  const Pair x = halvesOf(a), y = halvesOf(b);
+  return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+constexpr Pair constantSum(Pair a, Pair b) {
+  const double s = a.hi + b.hi;
+  const double bb = s - a.hi;
+  const double e = (a.hi - (s - bb)) + (b.hi - bb) + (a.lo + b.lo);
+  return {s + e, e - ((s + e) - s)};
+}
+constexpr Pair constantProduct(Pair a, Pair b) {
+  const Pair p = exactProductOf(a.hi, b.hi);
+  const double e = p.lo + (a.hi * b.lo + a.lo * b.hi);
+  return {p.hi + e, e - ((p.hi + e) - p.hi)};
+}
+constexpr Pair constantQuotient(Pair a, Pair b) {
+  const double q = a.hi / b.hi;
+  const Pair bq = constantProduct(b, {q, 0.0});
+  const Pair r = constantSum(a, {-bq.hi, -bq.lo});
+  const double e = r.hi / b.hi;
+  return {q + e, e - ((q + e) - q)};
+}
 
 // The pair's value truncated toward 0, as the extended computation's Int truncates it: with
 // the value's sign where it is 0. |x| below 2^52, where the conversion to an integer is exact.
@@ -134,7 +197,9 @@ inline bool roundedToExtended(Pair x, double error, Pair& out) {
   const double k = (t + RoundingShift) - RoundingShift;
   // k is even at a tie, and so is the significand: hi is a multiple of 2^10 spacings.
   if (error != 0 && std::fabs(t - k) + error * perSpacing >= 0.5) return false;
-  out = fastTwoSum(x.hi, k * spacing);
+  // hi and k spacings are the extended value exactly, and the pair as it stands: k spacings are
+  // at most 2^10 of them, half an ulp of hi (no sum to wait for).
+  out = {x.hi, k * spacing};
   return true;
 }
 

@@ -44,6 +44,41 @@ TAVREL_LANE_INLINE L nearestWhole(L x) {
   return (x + shift) - shift;
 }
 
+namespace first_pass_guess {
+
+// The guess needs its angles to about 10^-4 rad (it stands within 0.03 h of the first pass's
+// new time wherever the third pass beside the second serves); these are shorter, in latency,
+// than the vector functions, which the bound's decisions need to an ulp.
+
+// sin x and cos x within 4·10^-6 for |x| ≤ π: one multiple of π/2 taken out, then the Taylor
+// polynomials of degree 7 and 6 on [−π/4, π/4].
+template <class L>
+TAVREL_LANE_INLINE void coarseSinCosOf(L x, L& sine, L& cosine) {
+  using namespace vector_math;
+  const L shifted = mulAdd(x, L(TwoOverPi), L(RoundingShift));
+  const L r = mulAdd(L(-HalfPiHigh), shifted - L(RoundingShift), x);
+  const L s = r * r, s2 = s * s;
+  const L sp = mulAdd(L(-1.0 / 5040), s2, mulAdd(L(1.0 / 120), s, L(-1.0 / 6)));
+  const L cp = mulAdd(L(-1.0 / 720), s2, mulAdd(L(1.0 / 24), s, L(-0.5)));
+  const L sr = mulAdd(r * s, sp, r), cr = mulAdd(s, cp, L(1.0));
+  // Quadrant k: as sinCosOf takes it.
+  const L odd = bitMask(shifted, 0);
+  sine = where(odd, cr, sr) ^ bitToSign(shifted, 1);
+  cosine = where(odd, sr, cr) ^ bitToSign(shifted + L(1.0), 1);
+}
+
+// The angle of the point (x, y), y ≥ 0, as angleOf reduces it, its arc tangent within 6·10^-6
+// by the Taylor polynomial of degree 9.
+template <class L>
+TAVREL_LANE_INLINE L coarseAngleOf(L y, L x) {
+  const ReducedAngle<L> r = reducedAngleOf(y, x);
+  const L s = r.t * r.t, s2 = s * s;
+  const L p = mulAdd(mulAdd(L(1.0 / 9), s, L(-1.0 / 7)), s2, mulAdd(L(1.0 / 5), s, L(-1.0 / 3)));
+  return r.high + ((mulAdd(r.t * s, p, r.t) ^ r.negative) + r.low);
+}
+
+}  // namespace first_pass_guess
+
 // A pass's sidereal difference X − LST0 (radians, before a turn or a day is added) turned to
 // hours after 00:00 as the pass turns it.
 template <class L>
@@ -76,7 +111,7 @@ inline L firstPassGuessOnFourLanes(L start, L rising, double dayNumber, double l
   const L turns = where(upper, L(MeanAnomalyAtJ2000) + L(MeanAnomalyPerDay) * n,
                         L(MeanLongitudeAtJ2000) + L(MeanLongitudePerDay) * n);
   L sv, cv;
-  sinCosOf(L(twoPi) * (turns - nearestWhole(turns)), sv, cv);
+  coarseSinCosOf(L(twoPi) * (turns - nearestWhole(turns)), sv, cv);
   const L sg = halvesSwapped(sv), cg = halvesSwapped(cv);
   const L c = (L(CentreFirst) + L(2 * CentreSecond) * cg) * sg;
   const L sl = sv + c * cv, cl = cv - c * sv;  // lanes 0 and 1
@@ -88,7 +123,8 @@ inline L firstPassGuessOnFourLanes(L start, L rising, double dayNumber, double l
   const L N = sinDelta * tanPhi;
   const L y2 = L(1.0) - sinDelta * sinDelta - N * N;
   const L sH = halvesSwapped(sqrtOf(L(0.5) * (y2 + absOf(y2)) + L(SmallestHourSine)));
-  const L angle = angleOf(where(upper, sH, absOf(y)), where(upper, -halvesSwapped(N), cl));
+  const L angle =
+      coarseAngleOf(where(upper, sH, absOf(y)), where(upper, -halvesSwapped(N), cl));
   // The right ascension in [0, 2π) and the sidereal time at 00:00 truncated to (−2π, 2π), as
   // the definition takes them, so that the pass's steps turn the difference to the same side of
   // midnight as the definition's.

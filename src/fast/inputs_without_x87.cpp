@@ -95,43 +95,76 @@ bool siderealTimeOf(double dayNumber, Pair longitudeTurns, double& out) {
   return nearestDoubleOfExtended(radians, 0x1p-103 * std::fabs(radians.hi), out);
 }
 
-// The decimal year's month and day terms, (M − 1)/12 and D/365 rounded to extended as the
-// extended computation rounds them, as pairs (exact).
-struct YearTerms {
-  Pair month[12];
-  Pair day[32];
+// The decimal year's month and day terms, (M − 1)/12 + D/365 with each rounded to extended as
+// the extended computation rounds it, summed as a pair.
+struct MonthAndDayTerms {
+  Pair of[12][32];
 };
-constexpr YearTerms yearTerms() {
-  YearTerms t{};
-  for (int m = 0; m < 12; ++m) t.month[m] = pairOf(m * (1.0L / 12));
-  for (int d = 0; d < 32; ++d) t.day[d] = pairOf(d * (1.0L / 365));
+constexpr MonthAndDayTerms monthAndDayTerms() {
+  MonthAndDayTerms t{};
+  for (int m = 0; m < 12; ++m) {
+    for (int d = 0; d < 32; ++d) {
+      t.of[m][d] = constantSum(pairOf(m * (1.0L / 12)), pairOf(d * (1.0L / 365)));
+    }
+  }
   return t;
 }
-constexpr YearTerms YearTermsOf = yearTerms();
+constexpr MonthAndDayTerms MonthAndDayTermsOf = monthAndDayTerms();
+
+// The precession polynomials' coefficients in radians per power of the years since 1950:
+// c·0.01^k / (arcseconds per radian) for the coefficient c of tp^k, as pairs, in four lanes:
+// zeta, z, theta and zeta again (z = 0.791·tp² + zeta).
+struct PrecessionCoefficients {
+  double hi[3][4], lo[3][4];
+};
+constexpr PrecessionCoefficients precessionCoefficients() {
+  constexpr long double ZetaRate = 1.396L * PrecessionT0 + 2304.25L;
+  constexpr long double ThetaRate = 2004.682L - 0.853L * PrecessionT0;
+  const Pair perYear = pairOf(0.01L);
+  const Pair perYear2 = constantProduct(perYear, perYear);
+  const Pair perYear3 = constantProduct(perYear2, perYear);
+  const Pair arcseconds = pairOf(ArcsecPerRad);
+  const Pair zQuadratic = constantSum(pairOf(0.302L), pairOf(0.791L));  // z's tp² term
+  const Pair terms[3][4] = {
+      {pairOf(ZetaRate), pairOf(ZetaRate), pairOf(ThetaRate), pairOf(ZetaRate)},
+      {pairOf(0.302L), zQuadratic, pairOf(-0.426L), pairOf(0.302L)},
+      {pairOf(0.018L), pairOf(0.018L), pairOf(-0.042L), pairOf(0.018L)}};
+  const Pair scale[3] = {perYear, perYear2, perYear3};
+  PrecessionCoefficients c{};
+  for (int k = 0; k < 3; ++k) {
+    for (int lane = 0; lane < 4; ++lane) {
+      const Pair v = constantQuotient(constantProduct(terms[k][lane], scale[k]), arcseconds);
+      c.hi[k][lane] = v.hi;
+      c.lo[k][lane] = v.lo;
+    }
+  }
+  return c;
+}
+constexpr PrecessionCoefficients PrecessionCoefficientsOf = precessionCoefficients();
+
+PairOf<Doubles4> lanesOf(const double hi[4], const double lo[4]) {
+  return {Doubles4{hi[0], hi[1], hi[2], hi[3]}, Doubles4{lo[0], lo[1], lo[2], lo[3]}};
+}
 
 // zeta, z and theta of precessionAnglesAlone: from the decimal year's exact value on the
 // extended computation's own terms, the polynomials in pairs, rounded once to double. The
 // extended computation's roundings of the year, of tp and of the polynomials move each angle by
 // at most 0.3u (at the year 65535; 0.02u this millennium), so that each lies within
-// u·|angle| + 0.3u of the definition's (docs/fast-path.md, "The Sun's place").
+// u·|angle| + 0.3u of the definition's (docs/fast-path.md, "The Sun's place"). The three are
+// taken side by side, each by Horner's rule in the years since 1950 with its coefficients turned
+// to radians per power of a year beforehand: the same values within the pairs' own error, in
+// half the dependent steps.
 void precessionOf(const CalendarDate& date, DayInputs& in) {
-  constexpr Pair CenturiesPerYear = pairOf(0.01L);
-  constexpr long double ZetaRate = 1.396L * PrecessionT0 + 2304.25L;
-  constexpr long double ThetaRate = 2004.682L - 0.853L * PrecessionT0;
-  constexpr Pair ArcsecondsPerRadian = pairOf(ArcsecPerRad);
-  constexpr double perRadian = static_cast<double>(1 / ArcsecPerRad);
-  const Pair sinceEpoch =
-      (pairOfDouble(date.year - 1950.0) + YearTermsOf.month[date.month - 1]) +
-      YearTermsOf.day[date.day];
-  const Pair tp = sinceEpoch * CenturiesPerYear;
-  const Pair tp2 = tp * tp;
-  const Pair tp3 = tp2 * tp;
-  const Pair zeta = (pairOf(ZetaRate) * tp + pairOf(0.302L) * tp2) + pairOf(0.018L) * tp3;
-  const Pair z = pairOf(0.791L) * tp2 + zeta;
-  const Pair theta = (pairOf(ThetaRate) * tp - pairOf(0.426L) * tp2) - pairOf(0.042L) * tp3;
-  in.zeta = quotientOf(zeta, ArcsecondsPerRadian, perRadian).hi;
-  in.z = quotientOf(z, ArcsecondsPerRadian, perRadian).hi;
-  in.theta = quotientOf(theta, ArcsecondsPerRadian, perRadian).hi;
+  const Pair years = pairOfDouble(date.year - 1950.0) +
+                     MonthAndDayTermsOf.of[date.month - 1][date.day];
+  const PrecessionCoefficients& c = PrecessionCoefficientsOf;
+  const PairOf<Doubles4> s = {Doubles4{} + years.hi, Doubles4{} + years.lo};
+  PairOf<Doubles4> angles = lanesOf(c.hi[2], c.lo[2]) * s + lanesOf(c.hi[1], c.lo[1]);
+  angles = angles * s + lanesOf(c.hi[0], c.lo[0]);
+  angles = angles * s;
+  in.zeta = angles.hi[0];
+  in.z = angles.hi[1];
+  in.theta = angles.hi[2];
 }
 
 // T0, T1 and M1 as dayInputs forms them, and Mn0 from the exact T, without the definition's
@@ -147,6 +180,9 @@ bool orbitOf(double dayNumber, DayInputs& in) {
   constexpr Pair TwiceAnomalyQuadratic = pairOf(2 * AnomalyPerCenturySquared);
   constexpr Pair TurnsPerRadian = pairOf(InvTwoPi);
   constexpr Pair RadiansPerTurn = pairOf(TwoPi);
+  constexpr Pair AnomalyTurnsRate = constantProduct(AnomalyRate, TurnsPerRadian);
+  constexpr Pair AnomalyTurnsAtEpoch = constantProduct(AnomalyAtEpoch, TurnsPerRadian);
+  constexpr Pair AnomalyTurnsQuadratic = constantProduct(AnomalyQuadratic, TurnsPerRadian);
   const Pair d = pairOfDouble(dayNumber) + Epoch;
   const Pair T = (PerDaySquared * d + PerDay) * d;
   // T: the days' rounding enters twice, the sum's and the product's once each, the quadratic
@@ -163,8 +199,10 @@ bool orbitOf(double dayNumber, DayInputs& in) {
                      in.M1)) {
     return false;
   }
-  const Pair Ma = (AnomalyRate * T + AnomalyAtEpoch) - AnomalyQuadratic * (T * T);
-  in.Mn0 = (fractionOf(Ma * TurnsPerRadian) * RadiansPerTurn).hi;
+  // The anomaly in turns, on its coefficients turned to turns beforehand (the same value within
+  // the pairs' own error, one product sooner).
+  const Pair turns = (AnomalyTurnsRate * T + AnomalyTurnsAtEpoch) - AnomalyTurnsQuadratic * (T * T);
+  in.Mn0 = (fractionOf(turns) * RadiansPerTurn).hi;
   return true;
 }
 
@@ -193,9 +231,9 @@ bool moonAgeWithoutX87(double noonDayNumber, double& out) {
   if (a <= 2 * nError || 1 - a <= 2 * nError || std::fabs(a - 0.5) <= 2 * nError) return false;
   // Int(n), one more where its fraction is at least a half (never for negative n); -0 for n in
   // (-1, 0), as truncation gives. Int(n)·0.1 rounded to extended and then to double is k/10
-  // for every k a month gives (tested for all).
-  const double k =
-      fraction >= 0.5 ? nWhole + 1 : (nWhole == 0 ? std::copysign(0.0, n) : nWhole);
+  // for every k a month gives (tested for all). The half is added by arithmetic: in a table of
+  // varied dates a branch on it would be mispredicted as often as not.
+  const double k = std::copysign(nWhole + static_cast<double>(fraction >= 0.5), n);
   out = k / 10;
   return true;
 }
@@ -204,11 +242,14 @@ bool inputsWithoutX87(double date, double longitudeDegrees, double latitudeDegre
                       DayInputs& in, double& moonAge) {
   const std::uint32_t dayCount = dayCountOf(date);
   if (dayCount == 0) return false;
+  // Integers and eighths of a day: exact. The day number comes from the count itself, so that
+  // what waits on it need not wait for the calendar date, which only the precession takes.
+  const double noonDayNumber =
+      (static_cast<double>(dayCount) + ModifiedJulianDayOfDayCountZero) + 0.125;
+  in.dayNumber = noonDayNumber - 0.5;
   CalendarDate calendarDate;
   calendarDateOf(dayCount, calendarDate);
-  // Integers and eighths of a day: exact.
-  const double noonDayNumber = modifiedJulianDay(calendarDate) + 0.125;
-  in.dayNumber = noonDayNumber - 0.5;
+  precessionOf(calendarDate, in);
   Pair longitudeTurns;
   if (!radiansOf(longitudeDegrees, in.lambda) || !radiansOf(latitudeDegrees, in.phi) ||
       !moonAgeWithoutX87(noonDayNumber, moonAge) || !longitudeTurnsOf(in.lambda, longitudeTurns) ||
@@ -216,7 +257,6 @@ bool inputsWithoutX87(double date, double longitudeDegrees, double latitudeDegre
       !orbitOf(in.dayNumber, in)) {
     return false;
   }
-  precessionOf(calendarDate, in);
   // The day before's sidereal time serves only trial times past 24 h. A search reaches them only
   // where the day's own is negative (before 1968-05-24) or the precession's z is large (from
   // about the year 16,000): a pass's time lies at most 2π + z + π + dH past the sidereal time in

@@ -154,6 +154,11 @@ struct Lanes4 {
 inline Lanes4 operator+(Lanes4 a, Lanes4 b) { return _mm256_add_pd(a.v, b.v); }
 // Lanes 2 and 3 in lanes 0 and 1, and the other way round.
 inline Lanes4 halvesSwapped(Lanes4 a) { return _mm256_permute2f128_pd(a.v, a.v, 1); }
+// Lane k in every lane.
+template <int k>
+inline Lanes4 laneEverywhere(Lanes4 a) {
+  return _mm256_permute4x64_pd(a.v, k * 0x55);
+}
 inline Lanes4 operator-(Lanes4 a, Lanes4 b) { return _mm256_sub_pd(a.v, b.v); }
 inline Lanes4 operator*(Lanes4 a, Lanes4 b) { return _mm256_mul_pd(a.v, b.v); }
 inline Lanes4 operator/(Lanes4 a, Lanes4 b) { return _mm256_div_pd(a.v, b.v); }

@@ -147,24 +147,37 @@ TAVREL_LANE_INLINE L atanOf(L x) {
 // the origin: atan(y/x), moved by π where x < 0, with one division. The same reduction as the
 // arc tangent's, taken on the two coordinates: t = y/|x| about 0, (y − |x|)/(y + |x|) about π/4,
 // −|x|/y about π/2, and for x < 0 the angle's supplement, about π, 3π/4 or π/2.
+// The point's reduction: t, the angle it is taken about (high + low), and x's sign, the angle
+// being high + ((atan t, of x's sign) + low).
 template <class L>
-TAVREL_LANE_INLINE L angleOf(L y, L x) {
+struct ReducedAngle {
+  L t, high, low, negative;
+};
+template <class L>
+TAVREL_LANE_INLINE ReducedAngle<L> reducedAngleOf(L y, L x) {
   using namespace vector_math;
-  const L negative = x & L(-0.0);
+  ReducedAngle<L> r;
+  r.negative = x & L(-0.0);
   const L a = absOf(x);
   const L far = y > a * L(TanThreeEighthsPi);
   const L middle = andNot(far, y > a * L(TanEighthPi));
   const L num = where(far, -a, where(middle, y - a, y));
   const L den = where(far, y, where(middle, y + a, a));
-  const L t = num / den;
+  r.t = num / den;
   const L left = bitMask(x, 63);
-  const L high = where(far, L(HalfPiHigh),
-                       where(middle, where(left, L(ThreeQuarterPiHigh), L(QuarterPiHigh)),
-                             where(left, L(PiHigh), L(0.0))));
-  const L low = where(far, L(HalfPiLow),
-                      where(middle, where(left, L(ThreeQuarterPiLow), L(QuarterPiLow)),
-                            where(left, L(PiLow), L(0.0))));
-  return high + ((atanPolynomial(t) ^ negative) + low);
+  r.high = where(far, L(HalfPiHigh),
+                 where(middle, where(left, L(ThreeQuarterPiHigh), L(QuarterPiHigh)),
+                       where(left, L(PiHigh), L(0.0))));
+  r.low = where(far, L(HalfPiLow),
+                where(middle, where(left, L(ThreeQuarterPiLow), L(QuarterPiLow)),
+                      where(left, L(PiLow), L(0.0))));
+  return r;
+}
+
+template <class L>
+TAVREL_LANE_INLINE L angleOf(L y, L x) {
+  const ReducedAngle<L> r = reducedAngleOf(y, x);
+  return r.high + ((vector_math::atanPolynomial(r.t) ^ r.negative) + r.low);
 }
 
 // atan x for |x| ≤ 0.01 (the Sun's parallax and semi-diameter): x − x³/3 + x⁵/5 − x⁷/7, whose
