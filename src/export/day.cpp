@@ -71,6 +71,14 @@ bool prepareDate(double date, PreparedDay& out) {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Stores the fast path's times where it accepted them; false (nothing stored) where it refused.
+bool storedIfAccepted(const FastResult& sun, double* sunrise, double* sunset) {
+  if (sun.refusal != FastRefusal::None) return false;
+  *sunrise = sun.sunrise;
+  *sunset = sun.sunset;
+  return true;
+}
+
 }  // namespace
 
 bool fastDayWithoutX87(double date, double longitude, double latitude, double& moonAge,
@@ -97,11 +105,7 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
   const bool withoutX87 = fastDayWithoutX87(date, longitude, latitude, fastMoonAge, sun, nullptr);
   if (withoutX87) {
     *moonAge = fastMoonAge;
-    if (sun.refusal == FastRefusal::None) {
-      *sunrise = sun.sunrise;
-      *sunset = sun.sunset;
-      return 1;
-    }
+    if (storedIfAccepted(sun, sunrise, sunset)) return 1;
   }
   PreparedDay day;
   if (!prepareDay(date, longitude, latitude, day)) return 0;
@@ -109,11 +113,7 @@ int computeDay(double date, double longitude, double latitude, double* moonAge, 
   if (!withoutX87) {
     const FastDay fast{day.days, day.lambda, day.phi};
     fastSunEvents(&fast, 1, &sun);
-    if (sun.refusal == FastRefusal::None) {
-      *sunrise = sun.sunrise;
-      *sunset = sun.sunset;
-      return 1;
-    }
+    if (storedIfAccepted(sun, sunrise, sunset)) return 1;
   }
   return definitionSun(day, sunrise, sunset);
 }
@@ -149,9 +149,7 @@ int computeDays(int count, const double* dates, const double* longitudes,
     fastSunEvents(fast, waiting, sun);
     for (int b = 0; b < waiting; ++b) {
       const int i = pending[b];
-      if (sun[b].refusal == FastRefusal::None) {
-        sunrises[i] = sun[b].sunrise;
-        sunsets[i] = sun[b].sunset;
+      if (storedIfAccepted(sun[b], &sunrises[i], &sunsets[i])) {
         store(i, 1);
         continue;
       }
